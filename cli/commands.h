@@ -1,0 +1,13 @@
+#pragma once
+// Each command of the command line adds itself to the program's options here.
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_context.h"
+
+namespace quorvi::cli {
+
+void add_codec_commands(CLI::App& app, CliContext& context);
+void add_menu_command(CLI::App& app, CliContext& context);
+void add_show_command(CLI::App& app, CliContext& context);
+
+}  // namespace quorvi::cli

@@ -1,0 +1,42 @@
+#include "cli/run_cli.h"
+
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace quorvi::cli {
+
+int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    CliContext context(out, err);
+    CLI::App app{
+        "Quorvi Hosts Editor, command line: pins a service's domain names to one chosen "
+        "address in the hosts file."};
+    app.name("quorvi-hosts");
+    app.require_subcommand(1);
+    app.option_defaults()->always_capture_default();
+    app.add_option("--source", context.source, "catalogue: a local file or an http/https address");
+    app.add_option("--backup-source", context.backup_source,
+                   "catalogue used when --source yields nothing");
+    app.add_option("--lang", context.language_option, "interface language (default: the system's)")
+        ->check(CLI::IsMember({"SC", "EN"}));
+    app.add_flag("--json", context.json, "machine-readable output");
+
+    add_codec_commands(app, context);
+    add_menu_command(app, context);
+    add_show_command(app, context);
+
+    std::vector<char*> argv;
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError& error) {
+        int status = app.exit(error, out, err);
+        return status == 0 ? kExitOk : kExitUsage;
+    }
+    return context.exit_status;
+}
+
+}  // namespace quorvi::cli

@@ -1,0 +1,99 @@
+#include "cli/run_cli.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "temp_dir.h"
+
+namespace quorvi::cli {
+namespace {
+
+const std::string kExample = std::string(QUORVI_SOURCE_DIR) + "/examples/catalogue.ini";
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "quorvi-hosts");
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = run_cli(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(Cli, MenuJsonOfTheExampleCatalogue) {
+    CliRun result = run({"--source", kExample, "--lang", "EN", "--json", "menu"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    nlohmann::json menu = nlohmann::json::parse(result.out);
+    ASSERT_EQ(menu.size(), 10u);
+    EXPECT_EQ(menu[0]["kind"], "group");
+    EXPECT_EQ(menu[0]["section"], "Downloads");
+    EXPECT_EQ(menu[0]["entries"][0], (nlohmann::json{{"id", 302}, {"caption", "Mirror network"}}));
+    EXPECT_EQ(menu[3], (nlohmann::json{{"kind", "separator"}, {"id", 61472}}));
+    EXPECT_EQ(menu[4]["caption"], "Loopback");
+    EXPECT_EQ(menu[6],
+              (nlohmann::json{
+                  {"kind", "command"}, {"id", 60001}, {"caption", "Copy the current hosts"}}));
+    EXPECT_EQ(menu[9], (nlohmann::json{{"kind", "separator"}, {"id", 61456}}));
+}
+
+TEST(Cli, ShowJsonOfAnEntry) {
+    CliRun result = run({"--source", kExample, "--lang", "SC", "--json", "show", "302"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    nlohmann::json entry = nlohmann::json::parse(result.out);
+    EXPECT_EQ(entry["group"], "Downloads");
+    EXPECT_EQ(entry["caption"], "Quorvi Hosts Editor - Downloads - 镜像网络 - 测速模式: TCP");
+    EXPECT_EQ(entry["tips"], "镜像地址。");
+    EXPECT_EQ(entry["port"], 80);
+    ASSERT_EQ(entry["addresses"].size(), 2u) << "the repeated address is listed once";
+    EXPECT_EQ(entry["addresses"][1]["address"], "198.51.100.20");
+    EXPECT_TRUE(entry["addresses"][1].contains("location"));
+    EXPECT_EQ(entry["domains"], (nlohmann::json{"mirror.example.org"}));
+}
+
+TEST(Cli, FailuresGiveMessagesAndStatuses) {
+    TempDir dir;
+    std::string broken = (dir.path() / "broken.ini").string();
+    std::ofstream(broken, std::ios::binary)
+        << "[quorvi]\nGroup=A\n[A]\nID=1\n1=a|b|c\n#end_quorvi\n";
+    std::string unmarked = (dir.path() / "unmarked.ini").string();
+    std::ofstream(unmarked, std::ios::binary) << "[quorvi]\nGroup=A\n";
+
+    CliRun exception = run({"--source", broken, "show", "1"});
+    EXPECT_EQ(exception.status, 3);
+    EXPECT_EQ(exception.err, "Data exception\n");
+
+    CliRun missing = run({"--source", kExample, "show", "999"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("999"), std::string::npos);
+
+    CliRun no_marker = run({"--source", unmarked, "--lang", "EN", "menu"});
+    EXPECT_EQ(no_marker.status, 4);
+    EXPECT_EQ(no_marker.err, "Data loading fails, Please Check Internet or DNS / retry\n");
+
+    CliRun no_file = run({"--source", (dir.path() / "none.ini").string(), "--lang", "SC", "menu"});
+    EXPECT_EQ(no_file.status, 4);
+    EXPECT_EQ(no_file.err, "读取数据失败,请检查本机网络 / DNS是否正常 / 再次重试!\n");
+
+    EXPECT_EQ(run({"menu"}).status, 2) << "no catalogue given";
+    EXPECT_EQ(run({"--lang", "FR", "menu"}).status, 2);
+}
+
+TEST(Cli, EncipherAndDecipherRoundTrip) {
+    CliRun enciphered = run({"encipher", "https://catalogue.example/hosts.ini"});
+    ASSERT_EQ(enciphered.status, 0);
+    std::string hex = enciphered.out.substr(0, enciphered.out.size() - 1);
+    CliRun deciphered = run({"decipher", hex});
+    EXPECT_EQ(deciphered.status, 0);
+    EXPECT_EQ(deciphered.out, "https://catalogue.example/hosts.ini\n");
+    EXPECT_EQ(run({"decipher", "00112233"}).status, 1);
+}
+
+}  // namespace
+}  // namespace quorvi::cli
