@@ -45,4 +45,8 @@ const KeyValueReader* CliContext::catalogue() {
     return catalogue_.get();
 }
 
+std::string CliContext::location_column(const std::string& /*address*/) {
+    return {};
+}
+
 }  // namespace quorvi::cli

@@ -38,6 +38,10 @@ struct CliContext {
     // message has been printed, the exit status set, and nothing is returned.
     const KeyValueReader* catalogue();
 
+    // The location column of an address row, as the address list shows it in the active
+    // language; the empty text while no location database is wired in.
+    std::string location_column(const std::string& address);
+
   private:
     std::unique_ptr<KeyValueReader> catalogue_;
 };

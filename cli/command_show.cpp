@@ -18,7 +18,8 @@ void print_entry(CliContext& context, const GroupEntry& entry) {
     if (context.json) {
         nlohmann::json addresses = nlohmann::json::array();
         for (const std::string& address : entry.addresses) {
-            addresses.push_back({{"address", address}, {"location", ""}});
+            addresses.push_back(
+                {{"address", address}, {"location", context.location_column(address)}});
         }
         context.out << nlohmann::json{{"group", entry.group},         {"caption", caption},
                                       {"tips", entry.tips(language)}, {"port", entry.port},
@@ -30,7 +31,7 @@ void print_entry(CliContext& context, const GroupEntry& entry) {
     std::ostream& out = context.out;
     out << caption << "\n\n" << entry.tips(language) << "\n\nport " << entry.port << "\n\n";
     for (const std::string& address : entry.addresses) {
-        out << "  " << address << '\n';
+        out << "  " << address << "  " << context.location_column(address) << '\n';
     }
     out << '\n';
     for (const std::string& domain : entry.domains) {
