@@ -3,10 +3,12 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "support/network_session.h"
 
 namespace quorvi::cli {
 
 int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    NetworkSession network;
     CliContext context(out, err);
     CLI::App app{
         "Quorvi Hosts Editor, command line: pins a service's domain names to one chosen "

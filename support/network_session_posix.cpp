@@ -1,0 +1,9 @@
+#include "support/network_session.h"
+
+namespace quorvi {
+
+NetworkSession::NetworkSession() : started_(true) {}
+
+NetworkSession::~NetworkSession() = default;
+
+}  // namespace quorvi
