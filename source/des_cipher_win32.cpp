@@ -1,6 +1,7 @@
 // CryptoAPI's DES: CNG's DES is missing under Wine, and the legacy provider is on every Windows.
-#include <wincrypt.h>
 #include <windows.h>
+// wincrypt.h needs the types of windows.h.
+#include <wincrypt.h>
 
 #include <cstring>
 
