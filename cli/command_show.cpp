@@ -3,6 +3,7 @@
 
 #include "app/interface_text.h"
 #include "cli/commands.h"
+#include "cli/entry_id_option.h"
 #include "groups/group_entry.h"
 
 namespace quorvi::cli {
@@ -44,7 +45,7 @@ void print_entry(CliContext& context, const GroupEntry& entry) {
 void add_show_command(CLI::App& app, CliContext& context) {
     auto* command = app.add_subcommand("show", "print what choosing an entry shows");
     auto id = std::make_shared<std::int32_t>(0);
-    command->add_option("ID", *id, "the entry's command id")->required();
+    add_entry_id_argument(*command, *id);
     command->callback([&context, id] {
         const KeyValueReader* catalogue = context.catalogue();
         if (!catalogue) {

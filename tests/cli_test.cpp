@@ -69,6 +69,11 @@ TEST(Cli, FailuresGiveMessagesAndStatuses) {
     EXPECT_EQ(exception.status, 3);
     EXPECT_EQ(exception.err, "Data exception\n");
 
+    EXPECT_EQ(run({"--source", kExample, "--json", "show", "0302"}).status, 0)
+        << "a leading zero is still decimal";
+    EXPECT_EQ(run({"--source", kExample, "show", "0x12e"}).status, 2);
+    EXPECT_EQ(run({"--source", kExample, "show", "12abc"}).status, 2);
+
     CliRun missing = run({"--source", kExample, "show", "999"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("999"), std::string::npos);
