@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue_text.h"
+
 namespace quorvi {
 namespace {
 
-KeyValueReader catalogue(const std::string& text) {
-    KeyValueReader reader;
-    reader.load_text(text);
-    return reader;
-}
-
 TEST(GroupEntry, ReadsTheSevenFields) {
-    KeyValueReader doc = catalogue(
+    KeyValueReader doc = catalogue_from(
         "[quorvi]\r\nGroup=Games\r\n[Games]\r\nID=101,102\r\n"
         "101=Store|商店|1.1.1.1,2.2.2.2,1.1.1.1,A.b,a.B|a.example,b.example|one\\ntwo|一\\n二|443|"
         "x\r\n");
@@ -32,7 +28,7 @@ TEST(GroupEntry, ReadsTheSevenFields) {
 }
 
 TEST(GroupEntry, SearchRules) {
-    KeyValueReader doc = catalogue(
+    KeyValueReader doc = catalogue_from(
         "[quorvi]\r\nGroup=|,A,Reverse proxy,B\r\n"
         "[A]\r\nID=0101,5\r\n0101=a|a|1.1.1.1|d|t|t|1\r\n5=a5|a5|5.5.5.5|d5|t|t|55\r\n"
         "[Reverse proxy]\r\nID=6\r\nIPLIST=9.9.9.9,8.8.8.8\r\n6=r|r|ignored|d|t|t|8080\r\n"

@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue_text.h"
+
 #include "groups/command_ids.h"
 
 namespace quorvi {
 namespace {
-
-KeyValueReader catalogue(const std::string& text) {
-    KeyValueReader reader;
-    reader.load_text(text);
-    return reader;
-}
 
 const std::string kTexts =
     "[language]\r\nExit_EN=Exit\r\nExit_SC=退出\r\nMode_Switch_EN=Mode\r\nMode_Switch_SC=模式\r\n"
@@ -42,7 +38,7 @@ std::vector<std::string> outline(const std::vector<MenuItem>& menu) {
 }
 
 TEST(GroupMenu, GroupsAndEntriesInReverseOrderAboveTheFixedPart) {
-    KeyValueReader doc = catalogue(
+    KeyValueReader doc = catalogue_from(
         kTexts +
         "[quorvi]\r\nGroup=A,|,B\r\n"
         "[A]\r\nZH=甲\r\nICO=0A1B\r\nID=1,2,3\r\n1=One|一|||||80\r\n2=Two|二\r\n3=Three|三|x\r\n"
@@ -59,17 +55,17 @@ TEST(GroupMenu, GroupsAndEntriesInReverseOrderAboveTheFixedPart) {
 }
 
 TEST(GroupMenu, EdgeCasesOfTheCatalogue) {
-    EXPECT_EQ(outline(build_group_menu(catalogue(kTexts), Language::EN)),
+    EXPECT_EQ(outline(build_group_menu(catalogue_from(kTexts), Language::EN)),
               (std::vector<std::string>{"S 61472", "C 60001 Copy", "C 60000 Mode", "C 61536 Exit",
                                         "S 61456"}))
         << "no group list: only the fixed part";
     // "Group" under a section that differs only in letter case is not found.
-    EXPECT_EQ(build_group_menu(catalogue("[Quorvi]\r\nGroup=A\r\n"), Language::EN).size(), 5u);
+    EXPECT_EQ(build_group_menu(catalogue_from("[Quorvi]\r\nGroup=A\r\n"), Language::EN).size(), 5u);
     // A leading zero still gives the number; a missing ZH gives an empty caption in SC.
-    KeyValueReader doc = catalogue("[quorvi]\r\nGroup=A\r\n[A]\r\nID=0101\r\n0101=x|y\r\n");
+    KeyValueReader doc = catalogue_from("[quorvi]\r\nGroup=A\r\n[A]\r\nID=0101\r\n0101=x|y\r\n");
     EXPECT_EQ(outline(build_group_menu(doc, Language::SC))[0], "G : 101=y");
     // A line with a single field has no Chinese caption.
-    KeyValueReader single = catalogue("[quorvi]\r\nGroup=A\r\n[A]\r\nID=5\r\n5=only\r\n");
+    KeyValueReader single = catalogue_from("[quorvi]\r\nGroup=A\r\n[A]\r\nID=5\r\n5=only\r\n");
     EXPECT_EQ(outline(build_group_menu(single, Language::SC))[0], "G : 5=");
 }
 
