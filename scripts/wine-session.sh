@@ -4,6 +4,9 @@
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine}"
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    wineboot -i >/dev/null 2>&1 || true
+    wineboot -i >/dev/null 2>&1 </dev/null || true
 fi
-wineserver -p >/dev/null 2>&1 || true
+wineserver -p >/dev/null 2>&1 </dev/null || true
+# Start Wine's background services now, detached from every pipe: started by the first test
+# instead, they would inherit CTest's output pipe and keep it waiting until its time-out.
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
