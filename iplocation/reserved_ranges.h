@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "iplocation/address_number.h"
+
 namespace quorvi {
 
 struct ReservedRange {
@@ -12,10 +14,6 @@ struct ReservedRange {
     std::uint32_t end;
     std::string_view description;
 };
-
-constexpr std::uint32_t ipv4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-    return (a << 24) | (b << 16) | (c << 8) | d;
-}
 
 // Ascending and disjoint.
 inline constexpr std::array<ReservedRange, 15> kReservedRanges{{
