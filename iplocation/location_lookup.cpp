@@ -3,6 +3,7 @@
 #include "iplocation/address_number.h"
 #include "iplocation/database_file.h"
 #include "iplocation/location_reader.h"
+#include "iplocation/paged_bytes.h"
 
 namespace quorvi {
 
@@ -16,7 +17,8 @@ std::optional<std::string> look_up_location(const std::filesystem::path& databas
     if (!file) {
         return std::nullopt;
     }
-    return location_of_number(*file, address_to_number(address, resolver));
+    PagedDatabaseBytes pages(*file);
+    return location_of_number(pages, address_to_number(address, resolver));
 }
 
 }  // namespace quorvi
