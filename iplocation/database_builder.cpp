@@ -91,12 +91,28 @@ std::optional<std::vector<CodedRange>> parse_geoip(std::string_view geoip, std::
     return ranges;
 }
 
+// A text member of a JSON object; nothing when it is missing or not a text.
+std::optional<std::string> text_member(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    auto member = object.find(key);
+    if (member == object.end() || !member->is_string()) {
+        return std::nullopt;
+    }
+    return member->get<std::string>();
+}
+
 class CountryNamer {
   public:
     explicit CountryNamer(const nlohmann::json& iso_codes) {
-        for (const nlohmann::json& country : iso_codes.value("3166-1", nlohmann::json::array())) {
-            if (country.contains("alpha_2")) {
-                countries_.emplace(country["alpha_2"].get<std::string>(), country);
+        auto countries = iso_codes.find("3166-1");
+        if (countries == iso_codes.end() || !countries->is_array()) {
+            return;
+        }
+        for (const nlohmann::json& country : *countries) {
+            if (std::optional<std::string> code = text_member(country, "alpha_2")) {
+                countries_.emplace(*code, country);
             }
         }
     }
@@ -124,14 +140,14 @@ class CountryNamer {
             return code;
         }
         for (const char* key : {"name", "common_name", "official_name"}) {
-            if (country->second.contains(key)) {
-                if (auto chinese = chinese_country_name(country->second[key].get<std::string>())) {
+            if (std::optional<std::string> english = text_member(country->second, key)) {
+                if (auto chinese = chinese_country_name(*english)) {
                     return std::string(*chinese);
                 }
             }
         }
-        std::string english = country->second.value("name", code);
-        return gbk_from_utf8(english) ? english : code;
+        std::optional<std::string> english = text_member(country->second, "name");
+        return english && gbk_from_utf8(*english) && !english->empty() ? *english : code;
     }
 
     std::map<std::string, nlohmann::json> countries_;

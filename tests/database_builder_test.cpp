@@ -83,6 +83,13 @@ TEST(DatabaseBuilder, ReportsUnreadableInput) {
     EXPECT_NE(build_country_ranges("1,2\n", kIsoCodes).error, "");
     EXPECT_NE(build_country_ranges("5,2,CN\n", kIsoCodes).error, "");
     EXPECT_NE(build_country_ranges("1,x,CN\n", kIsoCodes).error, "");
+
+    // Members of the wrong kind are passed over: the code stands for the name.
+    BuiltRanges odd = build_country_ranges(
+        "16777216,16777471,GL\n", R"({"3166-1": [{"alpha_2": 5}, {"alpha_2": "GL", "name": []}]})");
+    EXPECT_EQ(odd.error, "");
+    ASSERT_GE(odd.ranges.size(), 2u);
+    EXPECT_EQ(odd.ranges[1].country, "GL");
 }
 
 TEST(DatabaseBuilder, DebianDataGivesSensibleCountries) {

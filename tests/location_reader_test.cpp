@@ -7,6 +7,7 @@
 #include "iplocation/gbk_text.h"
 #include "iplocation/location_lookup.h"
 #include "location_fixture.h"
+#include "support/network_session.h"
 #include "temp_dir.h"
 
 namespace quorvi {
@@ -244,6 +245,7 @@ TEST(LocationLookup, OpensTheFileForEachAddress) {
 }
 
 TEST(LocationLookup, ResolvesHostNamesThroughTheSystem) {
+    NetworkSession network;
     EXPECT_EQ(resolve_first_ipv4("localhost"), "127.0.0.1");
     EXPECT_EQ(address_to_number("localhost", resolve_first_ipv4), ipv4(127, 0, 0, 1));
     EXPECT_EQ(resolve_first_ipv4(""), "");
