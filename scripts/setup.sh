@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fresh Debian 12 machine to a working program: installs the dependencies, builds the Linux and
-# the Windows programs and their location database, and runs the command line on the example catalogue (natively and under
-# Wine).
+# the Windows programs and their location database, and runs the command line on the example
+# catalogue (natively and under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
