@@ -264,6 +264,15 @@ TEST(LocationWriter, RefusesWhatTheFormatCannotHold) {
     for (const auto& [what, ranges] : cases) {
         EXPECT_EQ(write_location_database(ranges), std::nullopt) << what;
     }
+
+    // Seventeen distinct texts of 1 MiB put the last records past what 3 bytes can point at.
+    Ranges large;
+    for (std::uint32_t i = 0; i < 17; ++i) {
+        large.push_back({i * 10, i * 10 + 5, std::string(1 << 20, static_cast<char>('A' + i)), ""});
+    }
+    EXPECT_EQ(write_location_database(large), std::nullopt) << "past 3-byte offsets";
+    large.resize(15);
+    EXPECT_NE(write_location_database(large), std::nullopt) << "within 3-byte offsets";
 }
 
 }  // namespace
