@@ -4,7 +4,12 @@
 
 #include "app/interface_text.h"
 #include "cli/catalogue_source.h"
+#include "groups/location_column.h"
+#include "iplocation/database_file.h"
+#include "iplocation/location_lookup.h"
 #include "source/data_document.h"
+#include "support/executable_path.h"
+#include "support/file_io.h"
 
 namespace quorvi::cli {
 
@@ -45,8 +50,42 @@ const KeyValueReader* CliContext::catalogue() {
     return catalogue_.get();
 }
 
-std::string CliContext::location_column(const std::string& /*address*/) {
-    return {};
+std::filesystem::path CliContext::database_path() const {
+    if (!database.empty()) {
+        return path_from_utf8(database);
+    }
+    return executable_path().parent_path() / path_from_utf8(kLocationDatabaseFileName);
+}
+
+void CliContext::report_missing_database() {
+    if (!missing_database_reported_) {
+        // The message names the file the user was told to ship, or the one given with --db.
+        err << (database.empty() ? std::string(kMissingDatabaseMessage)
+                                 : "没找到IP数据库文件:" + database)
+            << '\n';
+        missing_database_reported_ = true;
+    }
+    exit_status = kExitNoLocationDatabase;
+}
+
+bool CliContext::location_database_ready() {
+    if (open_database_file(database_path())) {
+        return true;
+    }
+    report_missing_database();
+    return false;
+}
+
+std::optional<std::string> CliContext::location(const std::string& address) {
+    std::optional<std::string> text = look_up_location(database_path(), address);
+    if (!text) {
+        report_missing_database();
+    }
+    return text;
+}
+
+std::string CliContext::location_column(const std::string& address) {
+    return quorvi::location_column(location(address).value_or(std::string()), language());
 }
 
 }  // namespace quorvi::cli

@@ -62,7 +62,9 @@ void add_show_command(CLI::App& app, CliContext& context) {
                 context.exit_status = kExitDataException;
                 return;
             case EntryLookup::Status::Found:
-                print_entry(context, lookup.entry);
+                if (context.location_database_ready()) {
+                    print_entry(context, lookup.entry);
+                }
                 return;
         }
     });

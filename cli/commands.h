@@ -9,5 +9,7 @@ namespace quorvi::cli {
 void add_codec_commands(CLI::App& app, CliContext& context);
 void add_menu_command(CLI::App& app, CliContext& context);
 void add_show_command(CLI::App& app, CliContext& context);
+void add_locate_command(CLI::App& app, CliContext& context);
+void add_ipdb_command(CLI::App& app, CliContext& context);
 
 }  // namespace quorvi::cli

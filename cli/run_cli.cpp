@@ -21,11 +21,15 @@ int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::o
                    "catalogue used when --source yields nothing");
     app.add_option("--lang", context.language_option, "interface language (default: the system's)")
         ->check(CLI::IsMember({"SC", "EN"}));
+    app.add_option("--db", context.database,
+                   "location database (default: quorvi_IP.dat beside the program)");
     app.add_flag("--json", context.json, "machine-readable output");
 
     add_codec_commands(app, context);
     add_menu_command(app, context);
     add_show_command(app, context);
+    add_locate_command(app, context);
+    add_ipdb_command(app, context);
 
     std::vector<char*> argv;
     std::vector<std::string> copies = arguments;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "location_fixture.h"
 #include "temp_dir.h"
 
 namespace quorvi::cli {
@@ -44,7 +45,11 @@ TEST(Cli, MenuJsonOfTheExampleCatalogue) {
 }
 
 TEST(Cli, ShowJsonOfAnEntry) {
-    CliRun result = run({"--source", kExample, "--lang", "SC", "--json", "show", "302"});
+    TempDir dir;
+    std::string database = (dir.path() / "quorvi_IP.dat").string();
+    write_sample_database(database);
+    CliRun result =
+        run({"--source", kExample, "--db", database, "--lang", "SC", "--json", "show", "302"});
     ASSERT_EQ(result.status, 0) << result.err;
     nlohmann::json entry = nlohmann::json::parse(result.out);
     EXPECT_EQ(entry["group"], "Downloads");
@@ -53,8 +58,65 @@ TEST(Cli, ShowJsonOfAnEntry) {
     EXPECT_EQ(entry["port"], 80);
     ASSERT_EQ(entry["addresses"].size(), 2u) << "the repeated address is listed once";
     EXPECT_EQ(entry["addresses"][1]["address"], "198.51.100.20");
-    EXPECT_TRUE(entry["addresses"][1].contains("location"));
+    EXPECT_EQ(entry["addresses"][1]["location"], "文档示例地址");
+    EXPECT_EQ(entry["addresses"][0]["location"], "保留地址");
     EXPECT_EQ(entry["domains"], (nlohmann::json{"mirror.example.org"}));
+}
+
+TEST(Cli, LocationsFollowTheLanguage) {
+    TempDir dir;
+    std::string database = (dir.path() / "quorvi_IP.dat").string();
+    write_sample_database(database);
+
+    CliRun english = run({"--source", kExample, "--db", database, "--lang", "EN", "show", "301"});
+    ASSERT_EQ(english.status, 0) << english.err;
+    EXPECT_NE(english.out.find("  8.8.8.8  United States\n"), std::string::npos) << english.out;
+
+    CliRun located = run({"--db", database, "--lang", "EN", "--json", "locate", "1.0.1.9",
+                          "8.8.8.8", "6.0.0.1", "0.0.0.1"});
+    ASSERT_EQ(located.status, 0) << located.err;
+    EXPECT_EQ(nlohmann::json::parse(located.out), nlohmann::json::parse(R"([
+                {"address": "1.0.1.9", "location": "中国 联通", "column": "China"},
+                {"address": "8.8.8.8", "location": "美国", "column": "United States"},
+                {"address": "6.0.0.1", "location": "香港", "column": "Hong Kong"},
+                {"address": "0.0.0.1", "location": "", "column": ""}])"));
+
+    CliRun chinese = run({"--db", database, "--lang", "SC", "locate", "1.0.1.9", "8.8.8.8"});
+    EXPECT_EQ(chinese.out, "1.0.1.9  中国 联通  (中国联通)\n8.8.8.8  美国\n");
+}
+
+TEST(Cli, MissingLocationDatabaseStopsBeforePrinting) {
+    TempDir dir;
+    std::string missing = (dir.path() / "none.dat").string();
+    CliRun show = run({"--source", kExample, "--db", missing, "show", "302"});
+    EXPECT_EQ(show.status, 5);
+    EXPECT_EQ(show.out, "");
+    EXPECT_EQ(show.err, "没找到IP数据库文件:" + missing + "\n");
+
+    CliRun locate = run({"--db", missing, "locate", "8.8.8.8"});
+    EXPECT_EQ(locate.status, 5);
+    EXPECT_EQ(locate.out, "");
+}
+
+TEST(Cli, IpdbBuildWritesADatabase) {
+    TempDir dir;
+    std::string geoip = (dir.path() / "geoip").string();
+    std::string iso_codes = (dir.path() / "iso.json").string();
+    std::string database = (dir.path() / "quorvi_IP.dat").string();
+    std::ofstream(geoip, std::ios::binary) << "134744064,134744319,US\n";
+    std::ofstream(iso_codes, std::ios::binary)
+        << R"({"3166-1": [{"alpha_2": "US", "name": "United States"}]})";
+
+    CliRun built =
+        run({"ipdb", "build", "--out", database, "--geoip", geoip, "--iso-codes", iso_codes});
+    ASSERT_EQ(built.status, 0) << built.err;
+    CliRun located = run({"--db", database, "--lang", "SC", "locate", "8.8.8.8", "127.0.0.1"});
+    EXPECT_EQ(located.out, "8.8.8.8  美国\n127.0.0.1  本机地址\n");
+
+    CliRun unreadable = run({"ipdb", "build", "--out", database, "--geoip",
+                             (dir.path() / "none").string(), "--iso-codes", iso_codes});
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_NE(unreadable.err.find("none"), std::string::npos);
 }
 
 TEST(Cli, FailuresGiveMessagesAndStatuses) {
