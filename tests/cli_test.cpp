@@ -131,7 +131,9 @@ TEST(Cli, FailuresGiveMessagesAndStatuses) {
     EXPECT_EQ(exception.status, 3);
     EXPECT_EQ(exception.err, "Data exception\n");
 
-    EXPECT_EQ(run({"--source", kExample, "--json", "show", "0302"}).status, 0)
+    std::string database = (dir.path() / "quorvi_IP.dat").string();
+    write_sample_database(database);
+    EXPECT_EQ(run({"--source", kExample, "--db", database, "show", "0302"}).status, 0)
         << "a leading zero is still decimal";
     EXPECT_EQ(run({"--source", kExample, "show", "0x12e"}).status, 2);
     EXPECT_EQ(run({"--source", kExample, "show", "12abc"}).status, 2);
