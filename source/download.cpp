@@ -13,7 +13,7 @@ namespace {
 // (case-sensitive, as the server's label is taken literally); empty on any other outcome.
 std::string fetch_body(HttpRequest& request, std::string_view address) {
     std::string url(address);
-    request.open(url, "GET", false);
+    request.open(url, "GET");
     request.set_proxy(ProxySetting::Direct, "", "");
     request.set_timeouts(kResolveTimeoutMs, kConnectTimeoutMs, kSendTimeoutMs, kReceiveTimeoutMs);
     request.set_request_header("User-Agent", kDownloadUserAgent);

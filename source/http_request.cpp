@@ -21,10 +21,10 @@ std::string host_of_url(std::string_view url) {
     return expression.sub_match_text(1, 3);
 }
 
-std::string HttpRequest::open(std::string& url, std::string_view method, bool asynchronous) {
+std::string HttpRequest::open(std::string& url, std::string_view method) {
     url = with_http_scheme(url);
     url_ = url;
-    open_on_platform(method.empty() ? "GET" : method, asynchronous);
+    open_on_platform(method.empty() ? "GET" : method);
     host_ = host_of_url(url_);
     return host_;
 }

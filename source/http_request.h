@@ -26,8 +26,9 @@ class HttpRequest {
     bool is_created() const;
 
     // Completes `url` with "http://" when it does not begin with "http" (in any case) and opens
-    // the request. Returns the host name of the completed address.
-    std::string open(std::string& url, std::string_view method = "GET", bool asynchronous = false);
+    // the request. Returns the host name of the completed address. Requests are synchronous:
+    // send returns with the whole answer or after a failure.
+    std::string open(std::string& url, std::string_view method = "GET");
 
     void set_proxy(ProxySetting setting = ProxySetting::Proxy, std::string_view server = {},
                    std::string_view bypass_list = {});
@@ -35,7 +36,8 @@ class HttpRequest {
                       std::int32_t receive_ms);
     void set_request_header(std::string_view name, std::string_view value);
 
-    // Sends the opened request without a body and waits for the whole answer.
+    // Sends the opened request without a body and waits for the whole answer, at most until the
+    // time-outs have run out.
     void send();
 
     // The HTTP status code, 0 when no answer arrived.
@@ -54,7 +56,7 @@ class HttpRequest {
     std::string url_;
     std::string host_;
 
-    void open_on_platform(std::string_view method, bool asynchronous);
+    void open_on_platform(std::string_view method);
 };
 
 // The address with "http://" put in front unless it begins with "http" in any case.

@@ -96,8 +96,7 @@ bool HttpRequest::is_created() const {
     return impl_->handle != nullptr;
 }
 
-// Requests always run synchronously: send returns with the whole answer.
-void HttpRequest::open_on_platform(std::string_view method, bool /*asynchronous*/) {
+void HttpRequest::open_on_platform(std::string_view method) {
     impl_->method = method;
     curl_slist_free_all(impl_->headers);
     impl_->headers = nullptr;

@@ -6,6 +6,15 @@
 
 namespace quorvi::automation {
 
+namespace {
+
+// VariantChangeType only reads its source, but mingw declares the parameter non-const.
+VARIANTARG* source_of(const VARIANT& value) {
+    return const_cast<VARIANTARG*>(&value);
+}
+
+}  // namespace
+
 ComApartment::ComApartment() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
 
 ComApartment::~ComApartment() {
@@ -54,7 +63,7 @@ std::optional<std::string> Variant::to_text() const {
         return std::string();
     }
     Variant converted;
-    if (FAILED(VariantChangeType(converted.get(), &value_, 0, VT_BSTR))) {
+    if (FAILED(VariantChangeType(converted.get(), source_of(value_), 0, VT_BSTR))) {
         return std::nullopt;
     }
     BSTR text = V_BSTR(converted.get());
@@ -63,7 +72,7 @@ std::optional<std::string> Variant::to_text() const {
 
 std::optional<std::int32_t> Variant::to_integer() const {
     Variant converted;
-    if (FAILED(VariantChangeType(converted.get(), &value_, 0, VT_I4))) {
+    if (FAILED(VariantChangeType(converted.get(), source_of(value_), 0, VT_I4))) {
         return std::nullopt;
     }
     return V_I4(converted.get());

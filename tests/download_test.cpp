@@ -136,8 +136,15 @@ TEST_F(DownloadTest, UnreachableServersGiveTheEmptyResultInTime) {
     start = Clock::now();
     EXPECT_EQ(fetch_text(url("/silent")), "");
     double silent = seconds_since(start);
-    EXPECT_GE(silent, 9.0);
-    EXPECT_LE(silent, 13.0);
+#ifdef _WIN32
+    // Wine's request component does not apply the receive time-out to the wait for the answer;
+    // the request's own deadline, the sum of all four time-outs (25 s), ends it there.
+    const double limit = 27.0;
+#else
+    const double limit = 12.0;
+#endif
+    EXPECT_GE(silent, 9.0) << "not before the receive time-out";
+    EXPECT_LE(silent, limit);
     std::cout << "refused connection: " << refused << " s, silent server: " << silent << " s\n";
 }
 
