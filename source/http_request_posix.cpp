@@ -63,7 +63,8 @@ void HttpRequest::Impl::configure(const std::string& url) {
             // The environment's http_proxy and no_proxy are the system's configuration here.
             break;
         case ProxySetting::Direct:
-            // An empty proxy alone still lets libcurl read http_proxy; "*" bypasses every host.
+            // An empty proxy also turns off the environment's proxy variables; the "*" bypass
+            // list keeps every host direct should a proxy still be configured somewhere.
             curl_easy_setopt(handle, CURLOPT_PROXY, "");
             curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
             break;
