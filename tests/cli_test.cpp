@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "http_test_server.h"
@@ -94,6 +95,22 @@ TEST(Cli, EncipherAndDecipherRoundTrip) {
     EXPECT_EQ(deciphered.status, 0);
     EXPECT_EQ(deciphered.out, "https://catalogue.example/hosts.ini\n");
     EXPECT_EQ(run({"decipher", "00112233"}).status, 1);
+}
+
+TEST(Cli, LocalFileReadsLikeADownloadedBody) {
+    TempDir dir;
+    std::ifstream example_file(kExample, std::ios::binary);
+    std::string example((std::istreambuf_iterator<char>(example_file)), {});
+    // Without its comment line the file starts with the section that lists the groups.
+    std::string body = example.substr(example.find("\r\n") + 2);
+    ASSERT_TRUE(body.starts_with("[quorvi]"));
+    std::string with_mark = (dir.path() / "with-mark.ini").string();
+    std::ofstream(with_mark, std::ios::binary) << "\xEF\xBB\xBF" << body;
+
+    CliRun plain = run({"--source", kExample, "--lang", "EN", "menu"});
+    CliRun marked = run({"--source", with_mark, "--lang", "EN", "menu"});
+    EXPECT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(marked.out, plain.out) << "the byte-order mark is dropped like a leading '?'";
 }
 
 using CliWebSource = WithHttpTestServer;

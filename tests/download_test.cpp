@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
 #include "http_test_server.h"
 #include "source/gzip_decoder.h"
