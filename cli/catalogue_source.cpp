@@ -1,5 +1,7 @@
 #include "cli/catalogue_source.h"
 
+#include "source/body_text.h"
+#include "source/download.h"
 #include "support/file_io.h"
 #include "support/text.h"
 
@@ -12,9 +14,11 @@ bool is_web_address(std::string_view source) {
 
 std::string fetch_catalogue_body(const std::string& source) {
     if (is_web_address(source)) {
-        return {};
+        // No window to keep responsive here.
+        return fetch_text(source);
     }
-    return read_file_bytes(path_from_utf8(source)).value_or("");
+    // A file reads as a downloaded body would.
+    return text_from_body(read_file_bytes(path_from_utf8(source)).value_or(""));
 }
 
 }  // namespace quorvi::cli

@@ -1,5 +1,5 @@
 #pragma once
-// Where the command line reads the catalogue from: a local file for now.
+// Where the command line reads the catalogue from: a local file or an http/https address.
 #include <string>
 #include <string_view>
 
@@ -7,7 +7,7 @@ namespace quorvi::cli {
 
 bool is_web_address(std::string_view source);
 
-// The body as text, or the empty text on any failure (as a failed download reads).
+// The body as UTF-8 text, or the empty text on any failure (a failed download included).
 std::string fetch_catalogue_body(const std::string& source);
 
 }  // namespace quorvi::cli

@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "http_test_server.h"
 #include "location_fixture.h"
 #include "temp_dir.h"
 
@@ -162,6 +164,51 @@ TEST(Cli, EncipherAndDecipherRoundTrip) {
     EXPECT_EQ(deciphered.status, 0);
     EXPECT_EQ(deciphered.out, "https://catalogue.example/hosts.ini\n");
     EXPECT_EQ(run({"decipher", "00112233"}).status, 1);
+}
+
+TEST(Cli, LocalFileReadsLikeADownloadedBody) {
+    TempDir dir;
+    std::ifstream example_file(kExample, std::ios::binary);
+    std::string example((std::istreambuf_iterator<char>(example_file)), {});
+    // Without its comment line the file starts with the section that lists the groups.
+    std::string body = example.substr(example.find("\r\n") + 2);
+    ASSERT_TRUE(body.starts_with("[quorvi]"));
+    std::string with_mark = (dir.path() / "with-mark.ini").string();
+    std::ofstream(with_mark, std::ios::binary) << "\xEF\xBB\xBF" << body;
+
+    CliRun plain = run({"--source", kExample, "--lang", "EN", "menu"});
+    CliRun marked = run({"--source", with_mark, "--lang", "EN", "menu"});
+    EXPECT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(marked.out, plain.out) << "the byte-order mark is dropped like a leading '?'";
+}
+
+using CliWebSource = WithHttpTestServer;
+
+TEST_F(CliWebSource, PrimaryAddressBackupWithLfLinesAndBothFailing) {
+    CliRun local = run({"--source", kExample, "--lang", "EN", "menu"});
+    ASSERT_EQ(local.status, 0) << local.err;
+
+    for (const char* path : {"/catalogue", "/catalogue-gzip"}) {
+        CliRun primary =
+            run({"--source", url(path), "--backup-source", url("/empty"), "--lang", "EN", "menu"});
+        EXPECT_EQ(primary.status, 0) << path << primary.err;
+        EXPECT_EQ(primary.out, local.out) << path;
+        EXPECT_EQ(primary.err, "") << path;
+    }
+
+    CliRun backup = run({"--source", url("/not-found"), "--backup-source", url("/catalogue-lf"),
+                         "--lang", "EN", "menu"});
+    EXPECT_EQ(backup.status, 0) << backup.err;
+    EXPECT_EQ(backup.out, local.out) << "LF line ends of the backup read as CR LF";
+    EXPECT_EQ(backup.err,
+              "Source data load failed, will use backup source ... Please wait for loading!\n");
+
+    CliRun both_fail = run({"--source", closed_url("/catalogue"), "--backup-source", url("/empty"),
+                            "--lang", "SC", "menu"});
+    EXPECT_EQ(both_fail.status, 4);
+    EXPECT_EQ(both_fail.err,
+              "源站数据读取失败,将使用备用源...请等候读取!\n"
+              "读取数据失败,请检查本机网络 / DNS是否正常 / 再次重试!\n");
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "source/download.h"
+
+#include "source/body_text.h"
+#include "source/gzip_decoder.h"
+#include "source/http_request.h"
+#include "support/text.h"
+
+namespace quorvi {
+
+namespace {
+
+// Sends the GET and returns the body of a 200 answer, gzip-decoded when the answer says so
+// (case-sensitive, as the server's label is taken literally); empty on any other outcome.
+std::string fetch_body(HttpRequest& request, std::string_view address) {
+    std::string url(address);
+    request.open(url, "GET");
+    request.set_proxy(ProxySetting::Direct, "", "");
+    request.set_timeouts(kResolveTimeoutMs, kConnectTimeoutMs, kSendTimeoutMs, kReceiveTimeoutMs);
+    request.set_request_header("User-Agent", kDownloadUserAgent);
+    request.set_request_header("Accept", "*/*");
+    request.set_request_header("Accept-Encoding", "gzip,deflate");
+    request.set_request_header("Connection", "keep-alive");
+    request.send();
+    if (request.status() != 200) {
+        return {};
+    }
+    // Only gzip is undone: a "deflate" body is passed on as it came.
+    if (contains(request.response_header("Content-Encoding"), "gzip")) {
+        return gzip_decode(request.response_body());
+    }
+    return request.response_body();
+}
+
+}  // namespace
+
+std::string fetch_text(std::string_view address, const PendingEventsPass& process_pending) {
+    HttpRequest request;
+    if (process_pending) {
+        process_pending();
+    }
+    return text_from_body(fetch_body(request, address));
+}
+
+std::string fetch_bytes(std::string_view address) {
+    HttpRequest request;
+    return fetch_body(request, address);
+}
+
+}  // namespace quorvi

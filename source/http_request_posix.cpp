@@ -1,0 +1,169 @@
+// libcurl behind the request interface. The body is returned as received (no content decoding)
+// and the request headers go out as they were set.
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "source/http_request.h"
+
+namespace quorvi {
+
+namespace {
+
+// curl_global_init is not thread-safe in older libcurl; run it once for the process.
+bool curl_ready() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+struct HttpRequest::Impl {
+    CURL* handle = nullptr;
+    // Settings are kept until send, so they may be given in any order after open.
+    std::string method;
+    ProxySetting proxy_setting = ProxySetting::Default;
+    std::string proxy_server;
+    std::string proxy_bypass;
+    long connect_limit_ms = 0;
+    long idle_limit_s = 0;
+    curl_slist* headers = nullptr;
+    std::string body;
+    long status = 0;
+
+    ~Impl() {
+        curl_slist_free_all(headers);
+        if (handle) {
+            curl_easy_cleanup(handle);
+        }
+    }
+
+    void configure(const std::string& url);
+};
+
+void HttpRequest::Impl::configure(const std::string& url) {
+    curl_easy_reset(handle);
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    if (method != "GET") {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    // Name resolution must not rely on SIGALRM, which a multi-threaded program cannot use.
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    switch (proxy_setting) {
+        case ProxySetting::Default:
+            // The environment's http_proxy and no_proxy are the system's configuration here.
+            break;
+        case ProxySetting::Direct:
+            // An empty proxy also turns off the environment's proxy variables; the "*" bypass
+            // list keeps every host direct should a proxy still be configured somewhere.
+            curl_easy_setopt(handle, CURLOPT_PROXY, "");
+            curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+            break;
+        case ProxySetting::Proxy:
+            curl_easy_setopt(handle, CURLOPT_PROXY, proxy_server.c_str());
+            curl_easy_setopt(handle, CURLOPT_NOPROXY, proxy_bypass.c_str());
+            break;
+    }
+    if (connect_limit_ms > 0) {
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connect_limit_ms);
+    }
+    if (idle_limit_s > 0) {
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, idle_limit_s);
+    }
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+}
+
+HttpRequest::HttpRequest() : impl_(std::make_unique<Impl>()) {
+    if (curl_ready()) {
+        impl_->handle = curl_easy_init();
+    }
+}
+
+HttpRequest::~HttpRequest() = default;
+
+bool HttpRequest::is_created() const {
+    return impl_->handle != nullptr;
+}
+
+void HttpRequest::open_on_platform(std::string_view method) {
+    impl_->method = method;
+    curl_slist_free_all(impl_->headers);
+    impl_->headers = nullptr;
+    impl_->body.clear();
+    impl_->status = 0;
+}
+
+void HttpRequest::set_proxy(ProxySetting setting, std::string_view server,
+                            std::string_view bypass_list) {
+    impl_->proxy_setting = setting;
+    impl_->proxy_server = server;
+    impl_->proxy_bypass = bypass_list;
+}
+
+void HttpRequest::set_timeouts(std::int32_t resolve_ms, std::int32_t connect_ms,
+                               std::int32_t /*send_ms*/, std::int32_t receive_ms) {
+    // libcurl has one limit for name resolution and connecting together, and none per wait on
+    // the answer: a transfer that receives nothing for the receive time-out is cut instead. The
+    // request is a few hundred bytes, so a send limit would have nothing to act on.
+    impl_->connect_limit_ms = std::max(resolve_ms, connect_ms);
+    impl_->idle_limit_s = receive_ms > 0 ? (receive_ms + 999) / 1000 : 0;
+}
+
+void HttpRequest::set_request_header(std::string_view name, std::string_view value) {
+    // "Name;" is libcurl's way of sending a header with an empty value.
+    std::string line = std::string(name) + (value.empty() ? ";" : ": " + std::string(value));
+    if (curl_slist* extended = curl_slist_append(impl_->headers, line.c_str())) {
+        impl_->headers = extended;
+    }
+}
+
+void HttpRequest::send() {
+    CURL* handle = impl_->handle;
+    impl_->body.clear();
+    impl_->status = 0;
+    if (!handle || url_.empty()) {
+        return;
+    }
+    impl_->configure(url_);
+    if (curl_easy_perform(handle) != CURLE_OK) {
+        // A cut transfer is a failed request: no status, no partial body.
+        impl_->body.clear();
+        return;
+    }
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &impl_->status);
+}
+
+int HttpRequest::status() const {
+    return static_cast<int>(impl_->status);
+}
+
+std::string HttpRequest::response_header(std::string_view name) const {
+    if (!impl_->handle || impl_->status == 0) {
+        return {};
+    }
+    std::string wanted(name);
+    curl_header* header = nullptr;
+    if (curl_easy_header(impl_->handle, wanted.c_str(), 0, CURLH_HEADER, -1, &header) !=
+        CURLHE_OK) {
+        return {};
+    }
+    return header->value;
+}
+
+std::string HttpRequest::response_body() const {
+    return impl_->status == 0 ? std::string() : impl_->body;
+}
+
+}  // namespace quorvi

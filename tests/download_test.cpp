@@ -1,0 +1,157 @@
+#include "source/download.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "http_test_server.h"
+#include "source/gzip_decoder.h"
+
+namespace quorvi {
+namespace {
+
+using DownloadTest = WithHttpTestServer;
+
+std::string numbered_lines() {
+    std::string lines;
+    for (int n = 1; n <= 5000; ++n) {
+        lines += "line " + std::to_string(n) + "\r\n";
+    }
+    return lines;
+}
+
+TEST_F(DownloadTest, AnswersAndTheirTextAndBytes) {
+    using namespace std::string_literals;
+    const std::string lines = numbered_lines();
+    struct Case {
+        const char* path;
+        std::string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"/ok", "hello", "hello"},
+        {"/not-found", "", ""},
+        {"/server-error", "", ""},
+        {"/empty", "", ""},
+        {"/no-such-path", "", ""},
+        {"/utf8", "中文数据 😀 𝄞 end", "中文数据 😀 𝄞 end"},
+        {"/zero-byte", "before", "before\0after"s},
+        {"/lines-gzip", lines, lines},
+        {"/lines-x-gzip", lines, lines},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fetch_text(url(c.path)), c.text) << c.path;
+        EXPECT_EQ(fetch_bytes(url(c.path)), c.bytes) << c.path;
+    }
+}
+
+TEST_F(DownloadTest, OnlyALowerCaseGzipLabelIsDecoded) {
+    const std::string lines = numbered_lines();
+    for (const char* path : {"/lines-deflate", "/lines-gzip-upper-case"}) {
+        std::string bytes = fetch_bytes(url(path));
+        ASSERT_TRUE(bytes.starts_with("\x1F\x8B")) << path << ": passed on as it came";
+        EXPECT_EQ(gzip_decode(bytes), lines) << path;
+        EXPECT_TRUE(fetch_text(url(path)).starts_with("\x1F?")) << path << ": 0x1F 0x8B as text";
+    }
+}
+
+TEST_F(DownloadTest, GzipBodiesSpanningManyStepsAndCutOff) {
+    std::string raw = fetch_bytes(url("/random"));
+    ASSERT_EQ(raw.size(), 40000u);
+    EXPECT_EQ(fetch_bytes(url("/random-gzip")), raw);
+
+    const std::string lines = numbered_lines();
+    std::string cut = fetch_text(url("/lines-gzip-cut"));
+    EXPECT_FALSE(cut.empty()) << "what came before the cut is kept";
+    EXPECT_LT(cut.size(), lines.size());
+    EXPECT_TRUE(lines.starts_with(cut));
+}
+
+TEST_F(DownloadTest, RequestHeadersInOrderWithExactValues) {
+    std::string head = fetch_text(url("/headers"));
+    const std::pair<std::string, std::string> expected[] = {
+        {"User-Agent", std::string(kDownloadUserAgent)},
+        {"Accept", "*/*"},
+        {"Accept-Encoding", "gzip,deflate"},
+        {"Connection", "keep-alive"},
+    };
+    std::size_t previous = 0;
+    for (const auto& [name, value] : expected) {
+        std::string line = "\n" + name + ": " + value + "\n";
+        std::size_t at = ("\n" + head).find(line);
+        ASSERT_NE(at, std::string::npos) << line << "in:\n" << head;
+        EXPECT_GE(at, previous) << name << " out of order in:\n" << head;
+        previous = at;
+        EXPECT_EQ(("\n" + head).find("\n" + name + ":", at + 1), std::string::npos)
+            << name << " sent twice:\n"
+            << head;
+    }
+    EXPECT_EQ(head.find("Cookie"), std::string::npos) << head;
+}
+
+// Points the usual proxy variables at a port that refuses connections, for one test.
+class DeadProxyEnvironment {
+  public:
+    explicit DeadProxyEnvironment(int port) {
+        std::string proxy = "http://127.0.0.1:" + std::to_string(port);
+        set("http_proxy", proxy.c_str());
+        set("HTTP_PROXY", proxy.c_str());
+        set("no_proxy", "");
+    }
+    ~DeadProxyEnvironment() {
+        set("http_proxy", "");
+        set("HTTP_PROXY", "");
+    }
+
+  private:
+    static void set(const char* name, const char* value) {
+#ifdef _WIN32
+        _putenv_s(name, value);
+#else
+        setenv(name, value, 1);
+#endif
+    }
+};
+
+TEST_F(DownloadTest, NoProxyEvenWhenTheEnvironmentNamesOne) {
+    DeadProxyEnvironment environment(closed_port());
+    EXPECT_EQ(fetch_text(url("/ok")), "hello");
+}
+
+TEST_F(DownloadTest, UnreachableServersGiveTheEmptyResultInTime) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds_since = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(fetch_text(closed_url("/ok")), "");
+    double refused = seconds_since(start);
+    EXPECT_LT(refused, 5.0) << "a refused connection ends at once";
+
+    // The server accepts and never answers: the 10 s wait on the answer has to end it.
+    start = Clock::now();
+    EXPECT_EQ(fetch_text(url("/silent")), "");
+    double silent = seconds_since(start);
+#ifdef _WIN32
+    // Wine's request component does not apply the receive time-out to the wait for the answer;
+    // the request's own deadline, the sum of all four time-outs (25 s), ends it there.
+    const double limit = 27.0;
+#else
+    const double limit = 12.0;
+#endif
+    EXPECT_GE(silent, 9.0) << "not before the receive time-out";
+    EXPECT_LE(silent, limit);
+    std::cout << "refused connection: " << refused << " s, silent server: " << silent << " s\n";
+}
+
+TEST_F(DownloadTest, TextFetchLetsPendingEventsRunOnceBeforeSending) {
+    int passes = 0;
+    EXPECT_EQ(fetch_text(url("/ok"), [&passes] { ++passes; }), "hello");
+    EXPECT_EQ(passes, 1);
+}
+
+}  // namespace
+}  // namespace quorvi

@@ -1,0 +1,105 @@
+#include "source/http_request.h"
+
+#include <gtest/gtest.h>
+
+#include "http_test_server.h"
+
+namespace quorvi {
+namespace {
+
+TEST(HttpRequestUrl, SchemeCompletion) {
+    struct Case {
+        const char* url;
+        const char* completed;
+    };
+    const Case cases[] = {
+        {"example.org/data.ini", "http://example.org/data.ini"},
+        {"https://example.org/", "https://example.org/"},
+        {"HTTPS://EXAMPLE.ORG/", "HTTPS://EXAMPLE.ORG/"},
+        {"Http://example.org", "Http://example.org"},
+        // Only the first four letters count, as the request object has always compared them.
+        {"httpbin.example/x", "httpbin.example/x"},
+        {"ftp://example.org/", "http://ftp://example.org/"},
+        {"", "http://"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(with_http_scheme(c.url), c.completed) << c.url;
+    }
+}
+
+TEST(HttpRequestUrl, HostOfUrl) {
+    struct Case {
+        const char* url;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"https://a.example:8443/path/file.ini", "a.example"},
+        {"HTTP://B.Example/x", "B.Example"},
+        {"http://127.0.0.1/", "127.0.0.1"},
+        {"c.example:81/y", "c.example"},
+        {"d.example/z:1", "d.example"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_of_url(c.url), c.host) << c.url;
+    }
+}
+
+using HttpRequestTest = WithHttpTestServer;
+
+TEST_F(HttpRequestTest, OpenCompletesTheUrlAndAnswersAreRead) {
+    HttpRequest request;
+    ASSERT_TRUE(request.is_created());
+    std::string address = url("/ok").substr(std::string("http://").size());
+    EXPECT_EQ(request.open(address), "127.0.0.1");
+    EXPECT_EQ(address, url("/ok")) << "the caller's address is completed in place";
+    EXPECT_EQ(request.url(), address);
+    request.send();
+    EXPECT_EQ(request.status(), 200);
+    EXPECT_EQ(request.response_header("Content-Length"), "5");
+    EXPECT_EQ(request.response_header("Content-Encoding"), "") << "absent header";
+    EXPECT_EQ(request.response_body(), "hello");
+}
+
+TEST_F(HttpRequestTest, StatusOtherThan200KeepsItsBody) {
+    HttpRequest request;
+    std::string address = url("/not-found");
+    request.open(address);
+    request.send();
+    EXPECT_EQ(request.status(), 404);
+    EXPECT_EQ(request.response_body(), "not found body");
+}
+
+TEST_F(HttpRequestTest, RefusedConnectionGivesEmptyResults) {
+    HttpRequest request;
+    std::string address = closed_url("/ok");
+    request.open(address);
+    request.send();
+    EXPECT_EQ(request.status(), 0);
+    EXPECT_EQ(request.response_header("Content-Length"), "");
+    EXPECT_EQ(request.response_body(), "");
+}
+
+TEST_F(HttpRequestTest, ProxySettingDecidesTheRoute) {
+    // A proxy that refuses connections: going through it fails, going direct succeeds.
+    std::string address = url("/ok");
+#ifndef _WIN32
+    // Wine's request component goes direct to 127.0.0.1 even through a named proxy, so this half
+    // only shows something natively.
+    std::string dead_proxy = "127.0.0.1:" + std::to_string(closed_port());
+    HttpRequest through_proxy;
+    through_proxy.open(address);
+    through_proxy.set_proxy(ProxySetting::Proxy, dead_proxy, "");
+    through_proxy.send();
+    EXPECT_NE(through_proxy.status(), 200);
+#endif
+
+    HttpRequest direct;
+    direct.open(address);
+    direct.set_proxy(ProxySetting::Direct, "", "");
+    direct.send();
+    EXPECT_EQ(direct.status(), 200);
+}
+
+}  // namespace
+}  // namespace quorvi
