@@ -9,5 +9,9 @@ namespace quorvi::cli {
 void add_codec_commands(CLI::App& app, CliContext& context);
 void add_menu_command(CLI::App& app, CliContext& context);
 void add_show_command(CLI::App& app, CliContext& context);
+void add_apply_command(CLI::App& app, CliContext& context);
+void add_clean_command(CLI::App& app, CliContext& context);
+void add_lines_command(CLI::App& app, CliContext& context);
+void add_restore_command(CLI::App& app, CliContext& context);
 
 }  // namespace quorvi::cli
