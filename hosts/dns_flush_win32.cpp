@@ -3,6 +3,7 @@
 #include "hosts/dns_flush.h"
 #include "hosts/program_start.h"
 #include "hosts/system_directory.h"
+#include "support/file_io.h"
 
 namespace quorvi {
 
