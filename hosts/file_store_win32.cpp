@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "hosts/access_list_win32.h"
 #include "hosts/file_store.h"
 
 namespace quorvi {
@@ -19,10 +20,6 @@ struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-struct LocalFreer {
-    void operator()(void* memory) const { LocalFree(memory); }
-};
 
 UniqueHandle open_handle(HANDLE handle) {
     return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
@@ -130,19 +127,11 @@ void restore_attributes(const std::filesystem::path& target, const SavedAttribut
     }
 }
 
-bool grant_administrators_access(const std::filesystem::path& target) {
-    PACL old_list = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &old_list, nullptr, &descriptor) != ERROR_SUCCESS) {
-        return false;
-    }
-    std::unique_ptr<void, LocalFreer> descriptor_owner(descriptor);
-
+UniqueAccessList access_list_with_administrators(PACL existing) {
     std::array<BYTE, SECURITY_MAX_SID_SIZE> sid{};
     DWORD sid_size = static_cast<DWORD>(sid.size());
     if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid.data(), &sid_size)) {
-        return false;
+        return nullptr;
     }
     EXPLICIT_ACCESSW entry{};
     entry.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
@@ -151,15 +140,28 @@ bool grant_administrators_access(const std::filesystem::path& target) {
     entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
     entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
     entry.Trustee.ptstrName = reinterpret_cast<LPWSTR>(sid.data());
+    PACL merged = nullptr;
+    if (SetEntriesInAclW(1, &entry, existing, &merged) != ERROR_SUCCESS) {
+        return nullptr;
+    }
+    return UniqueAccessList(merged);
+}
 
-    PACL new_list = nullptr;
-    if (SetEntriesInAclW(1, &entry, old_list, &new_list) != ERROR_SUCCESS) {
+bool grant_administrators_access(const std::filesystem::path& target) {
+    PACL existing = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &existing, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
     }
-    std::unique_ptr<void, LocalFreer> new_list_owner(new_list);
+    std::unique_ptr<void, LocalFreer> descriptor_owner(descriptor);
+    UniqueAccessList merged = access_list_with_administrators(existing);
+    if (!merged) {
+        return false;
+    }
     std::wstring path = target.wstring();
     return SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                 nullptr, new_list, nullptr) == ERROR_SUCCESS;
+                                 nullptr, merged.get(), nullptr) == ERROR_SUCCESS;
 }
 
 }  // namespace quorvi
