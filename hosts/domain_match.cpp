@@ -34,43 +34,16 @@ bool contains_whole_name(std::string_view line, std::string_view name,
     return false;
 }
 
-struct Field {
-    std::size_t begin;
-    std::size_t end;
-};
-
-// The fields of the part before the first "#"; `comment_line` tells whether that part is blank
-// and a "#" follows it.
-std::vector<Field> fields_of(std::string_view line, const CharacterSet& charset,
-                             bool& comment_line) {
-    std::vector<Field> fields;
-    comment_line = false;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        char c = line[pos];
-        if (c == '#') {
-            comment_line = fields.empty();
-            break;
-        }
-        if (is_blank_or_tab(c)) {
-            ++pos;
-            continue;
-        }
-        std::size_t begin = pos;
-        while (pos < line.size() && !is_blank_or_tab(line[pos]) && line[pos] != '#') {
-            pos += charset.length_at(line, pos);
-        }
-        fields.push_back({begin, pos});
-    }
-    return fields;
-}
-
 }  // namespace
 
 DomainMatcher::DomainMatcher(std::vector<std::string> domains, CharacterSet charset)
     : domains_(std::move(domains)), charset_(charset) {
     for (const std::string& domain : domains_) {
         domain_set_.insert(domain);
+        if (domain.size() >= domain_lengths_.size()) {
+            domain_lengths_.resize(domain.size() + 1);
+        }
+        domain_lengths_[domain.size()] = true;
     }
 }
 
@@ -85,41 +58,61 @@ bool DomainMatcher::comment_names_a_domain(std::string_view line) const {
     return false;
 }
 
+bool DomainMatcher::names_a_domain(std::string_view field) const {
+    // Most fields have no domain's length; they need no hashing.
+    return field.size() < domain_lengths_.size() && domain_lengths_[field.size()] &&
+           domain_set_.contains(field);
+}
+
 LineEdit DomainMatcher::edit(std::string_view line) const {
     if (domains_.empty()) {
         return {};
     }
-    bool comment_line = false;
-    std::vector<Field> fields = fields_of(line, charset_, comment_line);
-    if (comment_line) {
-        return comment_names_a_domain(line) ? LineEdit{LineEdit::Verdict::Remove, {}} : LineEdit{};
-    }
-    if (fields.empty()) {
-        return {};
-    }
-    auto names_a_domain = [&](const Field& field) {
-        return domain_set_.contains(line.substr(field.begin, field.end - field.begin));
-    };
-    if (names_a_domain(fields[0])) {
-        return {LineEdit::Verdict::Remove, {}};
-    }
     std::string shortened;
     std::size_t copied_up_to = 0;
-    std::size_t names_left = fields.size() - 1;
-    for (std::size_t i = 1; i < fields.size(); ++i) {
-        if (!names_a_domain(fields[i])) {
+    std::size_t previous_field_end = 0;
+    std::size_t names = 0;
+    std::size_t names_removed = 0;
+    bool first_field = true;
+    for (std::size_t pos = 0; pos < line.size();) {
+        char c = line[pos];
+        if (c == '#') {
+            if (first_field) {
+                return comment_names_a_domain(line) ? LineEdit{LineEdit::Verdict::Remove, {}}
+                                                    : LineEdit{};
+            }
+            break;
+        }
+        if (is_blank_or_tab(c)) {
+            ++pos;
             continue;
         }
-        // The name goes together with the spacing in front of it, so the rest keeps its layout.
-        std::size_t cut_from = fields[i - 1].end;
-        shortened.append(line.substr(copied_up_to, cut_from - copied_up_to));
-        copied_up_to = fields[i].end;
-        --names_left;
+        std::size_t begin = pos;
+        while (pos < line.size() && !is_blank_or_tab(line[pos]) && line[pos] != '#') {
+            pos += charset_.length_at(line, pos);
+        }
+        bool matches = names_a_domain(line.substr(begin, pos - begin));
+        if (first_field) {
+            // The domain in the address's place: the line means nothing else.
+            if (matches) {
+                return {LineEdit::Verdict::Remove, {}};
+            }
+            first_field = false;
+        } else {
+            ++names;
+            if (matches) {
+                // The name goes with the spacing in front of it, so the rest keeps its layout.
+                shortened.append(line.substr(copied_up_to, previous_field_end - copied_up_to));
+                copied_up_to = pos;
+                ++names_removed;
+            }
+        }
+        previous_field_end = pos;
     }
-    if (names_left == fields.size() - 1) {
+    if (names_removed == 0) {
         return {};
     }
-    if (names_left == 0) {
+    if (names_removed == names) {
         return {LineEdit::Verdict::Remove, {}};
     }
     shortened.append(line.substr(copied_up_to));

@@ -31,9 +31,11 @@ class DomainMatcher {
 
   private:
     bool comment_names_a_domain(std::string_view line) const;
+    bool names_a_domain(std::string_view field) const;
 
     std::vector<std::string> domains_;
-    std::unordered_set<std::string_view> domain_set_;  // views into domains_
+    std::unordered_set<std::string_view> domain_set_;            // views into domains_
+    std::vector<bool> domain_lengths_ = std::vector<bool>(256);  // which lengths a domain has
     CharacterSet charset_;
 };
 
