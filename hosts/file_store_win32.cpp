@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <system_error>
 
 #include "hosts/access_list_win32.h"
 #include "hosts/file_store.h"
@@ -43,6 +44,16 @@ bool write_new_file(const std::wstring& path, std::string_view bytes) {
     return file && write_all(file.get(), bytes) && FlushFileBuffers(file.get());
 }
 
+// Some file functions (ReplaceFileW among them) take only backslashes and a full path.
+std::filesystem::path full_windows_path(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (error) {
+        full = path;
+    }
+    return full.make_preferred();
+}
+
 bool is_busy_error(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
            error == ERROR_UNABLE_TO_REMOVE_REPLACED;
@@ -69,7 +80,8 @@ bool put_in_place(const std::wstring& target, const std::wstring& replacement) {
 
 }  // namespace
 
-ReplaceStatus replace_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+ReplaceStatus replace_file_atomically(const std::filesystem::path& given, std::string_view bytes) {
+    std::filesystem::path target = full_windows_path(given);
     std::filesystem::path directory = target.parent_path();
     if (directory.empty()) {
         directory = L".";

@@ -10,10 +10,15 @@ namespace quorvi {
 
 namespace {
 
-bool is_writable_directory(const std::filesystem::path& directory) {
+// Whether backups could be written there: the directory, or where it would be made, is writable.
+// Nothing is created just by asking.
+bool is_usable_directory(const std::filesystem::path& directory) {
     std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    return !error && access(directory.c_str(), W_OK) == 0;
+    if (std::filesystem::is_directory(directory, error)) {
+        return access(directory.c_str(), W_OK) == 0;
+    }
+    return std::filesystem::is_directory(directory.parent_path(), error) &&
+           access(directory.parent_path().c_str(), W_OK) == 0;
 }
 
 std::filesystem::path home_directory() {
@@ -34,7 +39,7 @@ std::filesystem::path system_hosts_path() {
 
 std::filesystem::path default_backup_directory() {
     std::filesystem::path system_wide = "/var/backups/quorvi-hosts";
-    if (is_writable_directory(system_wide)) {
+    if (is_usable_directory(system_wide)) {
         return system_wide;
     }
     const char* state_home = std::getenv("XDG_STATE_HOME");

@@ -158,6 +158,22 @@ TEST_F(HostsFile, ReadOnlyAndHiddenAttributesComeBackAfterTheWrite) {
     SetFileAttributesW(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The command line passes on paths as the user typed them, such as "/tmp/dir/hosts": a
+// root-relative path on Windows, a path of the Unix side under Wine.
+TEST(HostsFilePath, RootRelativePathWithForwardSlashesIsReplaced) {
+    const std::wstring directory =
+        L"/tmp/quorvi-hosts-test-" + std::to_wstring(GetCurrentProcessId());
+    std::filesystem::create_directories(directory);
+    const std::filesystem::path typed = directory + L"/hosts";
+    write_file(typed, "old\r\n");
+    WriteOutcome outcome = write_hosts_file(typed, "new\r\n", directory + L"/backups");
+    std::string content = content_of(typed);
+    std::filesystem::remove_all(directory);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(outcome.method, WriteOutcome::Method::AtomicReplace);
+    EXPECT_EQ(content, "new\r\n");
+}
+
 TEST_F(HostsFile, FileHeldOpenWithoutDeleteSharingIsRewrittenInPlace) {
     write_file(hosts, "old content\r\n");
     HANDLE holder = CreateFileW(hosts.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
