@@ -30,6 +30,10 @@ int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::o
     add_show_command(app, context);
     add_locate_command(app, context);
     add_ipdb_command(app, context);
+    add_apply_command(app, context);
+    add_clean_command(app, context);
+    add_lines_command(app, context);
+    add_restore_command(app, context);
 
     std::vector<char*> argv;
     std::vector<std::string> copies = arguments;

@@ -1,0 +1,109 @@
+#include "hosts/hosts_rewrite.h"
+
+#include "hosts/domain_match.h"
+#include "hosts/entry_line.h"
+
+namespace quorvi {
+
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kEmptyFileText = "127.0.0.1 localhost";
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool starts_with_utf16_byte_order_mark(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+// Calls `visit` with every non-empty line, CR bytes deleted, split at LF. A CR never occurs
+// inside a multi-byte character of the supported encodings, so a byte scan is safe here.
+template <typename Visit>
+void for_each_line(std::string_view text, Visit visit) {
+    std::string joined;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view piece = text.substr(start, end - start);
+        while (piece.ends_with('\r')) {
+            piece.remove_suffix(1);
+        }
+        if (piece.find('\r') != std::string_view::npos) {
+            joined.clear();
+            for (char c : piece) {
+                if (c != '\r') {
+                    joined.push_back(c);
+                }
+            }
+            piece = joined;
+        }
+        if (!piece.empty()) {
+            visit(piece);
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+RewriteResult rewrite_hosts(const RewriteRequest& request) {
+    RewriteResult result;
+    std::string_view text = request.old_bytes;
+    if (starts_with_utf16_byte_order_mark(text)) {
+        result.status = RewriteStatus::Utf16Refused;
+        return result;
+    }
+    WritableDomains domains = writable_domains(request.domain_list);
+    result.skipped_domains = domains.skipped;
+    if (request.mode == RewriteMode::Apply) {
+        if (!is_dotted_ipv4_address(request.address)) {
+            result.status = RewriteStatus::InvalidAddress;
+            return result;
+        }
+        if (domains.names.empty()) {
+            result.status = RewriteStatus::NoWritableDomain;
+            return result;
+        }
+    }
+
+    std::string& out = result.bytes;
+    out.reserve(text.size() + 64 * domains.names.size() + kEmptyFileText.size() + 8);
+    if (text.starts_with(kUtf8ByteOrderMark)) {
+        out.append(kUtf8ByteOrderMark);
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    if (text.empty()) {
+        text = kEmptyFileText;
+    }
+
+    DomainMatcher matcher(domains.names, request.charset);
+    for_each_line(text, [&](std::string_view line) {
+        LineEdit edit = matcher.edit(line);
+        switch (edit.verdict) {
+            case LineEdit::Verdict::Keep:
+                out.append(line).append(kLineEnd);
+                return;
+            case LineEdit::Verdict::Remove:
+                result.removed.emplace_back(line);
+                return;
+            case LineEdit::Verdict::Shorten:
+                result.removed.emplace_back(line);
+                out.append(edit.shortened).append(kLineEnd);
+                result.added.push_back(std::move(edit.shortened));
+                return;
+        }
+    });
+
+    if (request.mode == RewriteMode::Apply) {
+        for (const std::string& name : domains.names) {
+            std::string line = entry_line(request.address, name);
+            out.append(line).append(kLineEnd).append(kLineEnd);
+            result.added.push_back(std::move(line));
+        }
+    }
+    return result;
+}
+
+}  // namespace quorvi

@@ -1,0 +1,140 @@
+// The hosts commands of the command line, always against a hosts file in a temp directory.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/run_cli.h"
+#include "hosts/hosts_backup.h"
+#include "support/file_io.h"
+#include "temp_dir.h"
+
+namespace quorvi::cli {
+namespace {
+
+const std::string kExample = std::string(QUORVI_SOURCE_DIR) + "/examples/catalogue.ini";
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct HostsCli : ::testing::Test {
+    TempDir dir;
+    std::string hosts = path_to_utf8(dir.path() / "hosts");
+    std::string backups = path_to_utf8(dir.path() / "backups");
+
+    void write_hosts(std::string_view bytes) {
+        std::ofstream(path_from_utf8(hosts), std::ios::binary)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::string hosts_content() const {
+        return read_file_bytes(path_from_utf8(hosts)).value_or("<unreadable>");
+    }
+
+    CliRun run(std::vector<std::string> command, bool with_files = true) {
+        std::vector<std::string> arguments = {"quorvi-hosts", "--source", kExample, "--lang", "EN"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        if (with_files) {
+            arguments.insert(arguments.end(), {"--hosts-file", hosts, "--backup-dir", backups});
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        int status = run_cli(arguments, out, err);
+        return {status, out.str(), err.str()};
+    }
+};
+
+TEST_F(HostsCli, ApplyThenCleanWithBackups) {
+    write_hosts("127.0.0.1 localhost\n10.0.0.1 loopback.test\n");
+    CliRun applied = run({"apply", "1", "127.0.0.2"});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.out, "The hosts file has been written.\n");
+    EXPECT_EQ(hosts_content(),
+              "127.0.0.1 localhost\r\n127.0.0.2 loopback.test\r\n\r\n"
+              "127.0.0.2 www.loopback.test\r\n\r\n");
+
+    CliRun cleaned = run({"clean", "1"});
+    ASSERT_EQ(cleaned.status, 0) << cleaned.err;
+    EXPECT_EQ(cleaned.out, "The entries have been removed from the hosts file.\n");
+    EXPECT_EQ(hosts_content(), "127.0.0.1 localhost\r\n");
+
+    // Both rewrites left a copy of what they replaced; restore puts the first one back.
+    std::vector<BackupFile> listed = list_backups(path_from_utf8(backups));
+    ASSERT_EQ(listed.size(), 2u);
+    CliRun listing = run({"restore"});
+    EXPECT_EQ(listing.out, listed[0].name + "  " + std::to_string(listed[0].size) + "\n" +
+                               listed[1].name + "  " + std::to_string(listed[1].size) + "\n");
+    CliRun restored = run({"restore", listed[1].name});
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(hosts_content(), "127.0.0.1 localhost\n10.0.0.1 loopback.test\n");
+
+    CliRun unknown = run({"restore", "../hosts"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "No backup has that name: ../hosts\n");
+}
+
+TEST_F(HostsCli, DryRunAndLinesWriteNothing) {
+    write_hosts("1.1.1.1 mine.example\n");
+    CliRun dry = run({"apply", "2", "127.0.0.4", "--dry-run"});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "1.1.1.1 mine.example\r\n127.0.0.4 closed.loopback.test\r\n\r\n");
+    EXPECT_EQ(hosts_content(), "1.1.1.1 mine.example\n");
+
+    CliRun lines = run({"lines", "1", "10.0.0.7"}, false);
+    ASSERT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out, "10.0.0.7 loopback.test\r\n10.0.0.7 www.loopback.test\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path_from_utf8(backups)));
+}
+
+TEST_F(HostsCli, FailuresGoToStandardErrorAndLeaveTheFile) {
+    const std::string utf16(
+        "\xFF\xFE"
+        "1\0",
+        4);
+    write_hosts(utf16);
+    CliRun refused = run({"apply", "1", "127.0.0.2"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "The hosts file cannot be opened.\n");
+    EXPECT_EQ(hosts_content(), utf16);
+
+    write_hosts("old\n");
+    CliRun bad_address = run({"apply", "1", "127.0.0.2 evil.example"});
+    EXPECT_EQ(bad_address.status, 1);
+    EXPECT_EQ(bad_address.err, "The chosen address is not an IPv4 address; nothing was written.\n");
+    EXPECT_EQ(run({"lines", "1", "1.2.3"}, false).status, 1);
+
+    // The backup directory cannot be made: nothing is written.
+    std::ofstream(path_from_utf8(backups)) << "in the way";
+    CliRun no_backup = run({"clean", "1"});
+    EXPECT_EQ(no_backup.status, 1);
+    EXPECT_EQ(no_backup.err,
+              "No backup of the hosts file could be made; the hosts file was not changed.\n"
+              "The hosts file cannot be written.\r\nCheck your security software.\n");
+    EXPECT_EQ(hosts_content(), "old\n");
+
+    CliRun missing_entry = run({"clean", "999"});
+    EXPECT_EQ(missing_entry.status, 1);
+}
+
+TEST_F(HostsCli, JsonReportsWhatChanged) {
+    write_hosts("10.0.0.1 loopback.test other.test\n");
+    CliRun applied = run({"--json", "apply", "2", "127.0.0.4"});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    nlohmann::json report = nlohmann::json::parse(applied.out);
+    EXPECT_EQ(report["removed"], nlohmann::json::array());
+    EXPECT_EQ(report["added"], (nlohmann::json{"127.0.0.4 closed.loopback.test"}));
+    EXPECT_EQ(report["method"], "replace");
+    EXPECT_NE(report["backup"], "");
+
+    CliRun cleaned = run({"--json", "clean", "1"});
+    report = nlohmann::json::parse(cleaned.out);
+    EXPECT_EQ(report["removed"], (nlohmann::json{"10.0.0.1 loopback.test other.test"}));
+    EXPECT_EQ(report["added"], (nlohmann::json{"10.0.0.1 other.test"}));
+}
+
+}  // namespace
+}  // namespace quorvi::cli

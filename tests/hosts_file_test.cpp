@@ -1,0 +1,200 @@
+#include "hosts/hosts_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "hosts/hosts_backup.h"
+#include "support/file_io.h"
+#include "temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace quorvi {
+namespace {
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string content_of(const std::filesystem::path& path) {
+    return read_file_bytes(path).value_or("<unreadable>");
+}
+
+struct HostsFixture : ::testing::Test {
+    TempDir dir;
+    std::filesystem::path hosts = dir.path() / "hosts";
+    std::filesystem::path backups = dir.path() / "backups";
+};
+
+using HostsFile = HostsFixture;
+
+TEST_F(HostsFile, ReplacesAtomicallyAfterBackingUp) {
+    write_file(hosts, "old\r\n");
+#ifndef _WIN32
+    struct stat before {};
+    ASSERT_EQ(stat(hosts.c_str(), &before), 0);
+#endif
+    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(outcome.method, WriteOutcome::Method::AtomicReplace);
+    EXPECT_EQ(content_of(hosts), "new\r\n");
+    ASSERT_TRUE(outcome.backup);
+    EXPECT_EQ(content_of(*outcome.backup), "old\r\n");
+    // Only the hosts file and the backup directory: no temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+#ifndef _WIN32
+    struct stat after {};
+    ASSERT_EQ(stat(hosts.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the old one's place";
+    EXPECT_EQ(after.st_mode & 0777, 0644u);
+#endif
+}
+
+TEST_F(HostsFile, MissingFileIsCreatedWithoutBackup) {
+    EXPECT_EQ(load_hosts_file(hosts).status, LoadedHosts::Status::Missing);
+    WriteOutcome outcome = write_hosts_file(hosts, "127.0.0.1 localhost\r\n", backups);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_FALSE(outcome.backup);
+    EXPECT_EQ(content_of(hosts), "127.0.0.1 localhost\r\n");
+
+    // A directory in the file's place cannot be read as a hosts file.
+    EXPECT_EQ(load_hosts_file(dir.path()).status, LoadedHosts::Status::Unreadable);
+    // Nor can a file in a directory that does not exist be written.
+    std::filesystem::path nowhere = dir.path() / "missing" / "hosts";
+    EXPECT_EQ(write_hosts_file(nowhere, "x", backups).status, WriteOutcome::Status::WriteFailed);
+}
+
+TEST_F(HostsFile, BusyFileIsRewrittenInPlace) {
+    write_file(hosts, "a much longer old content\r\n");
+    FileStore busy;
+    busy.replace = [](const std::filesystem::path&, std::string_view) {
+        return ReplaceStatus::Busy;
+    };
+    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups, busy);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(outcome.method, WriteOutcome::Method::InPlace);
+    EXPECT_EQ(content_of(hosts), "new\r\n") << "the longer old tail is cut off";
+}
+
+TEST_F(HostsFile, FailedWritesKeepTheOldContent) {
+    write_file(hosts, "old\r\n");
+    FileStore failing;
+    failing.replace = [](const std::filesystem::path&, std::string_view) {
+        return ReplaceStatus::Failed;
+    };
+    EXPECT_EQ(write_hosts_file(hosts, "new\r\n", backups, failing).status,
+              WriteOutcome::Status::WriteFailed);
+    EXPECT_EQ(content_of(hosts), "old\r\n");
+
+    // An in-place rewrite that stops halfway is undone.
+    FileStore halfway;
+    halfway.replace = [](const std::filesystem::path&, std::string_view) {
+        return ReplaceStatus::Busy;
+    };
+    bool first_call = true;
+    halfway.write_in_place = [&](const std::filesystem::path& path, std::string_view bytes) {
+        if (first_call) {
+            first_call = false;
+            write_file(path, bytes.substr(0, 2));
+            return false;
+        }
+        return write_file_in_place(path, bytes);
+    };
+    EXPECT_EQ(write_hosts_file(hosts, "new content\r\n", backups, halfway).status,
+              WriteOutcome::Status::WriteFailed);
+    EXPECT_EQ(content_of(hosts), "old\r\n");
+}
+
+TEST_F(HostsFile, ReadBackCatchesARevertedFile) {
+    write_file(hosts, "old\r\n");
+    // Stands in for security software that puts the old file back right after the write.
+    FileStore reverting;
+    reverting.replace = [](const std::filesystem::path&, std::string_view) {
+        return ReplaceStatus::Replaced;
+    };
+    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups, reverting);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::ReadBackDiffers);
+}
+
+TEST_F(HostsFile, KeepsTheNewestTenBackups) {
+    write_file(hosts, "version 0");
+    for (int version = 1; version <= 12; ++version) {
+        ASSERT_EQ(write_hosts_file(hosts, "version " + std::to_string(version), backups).status,
+                  WriteOutcome::Status::Written);
+    }
+    std::vector<BackupFile> listed = list_backups(backups);
+    ASSERT_EQ(listed.size(), kBackupsKept);
+    EXPECT_EQ(content_of(listed.front().path), "version 11");
+    EXPECT_EQ(content_of(listed.back().path), "version 2");
+    EXPECT_EQ(listed.front().size, 10u);
+}
+
+TEST_F(HostsFile, NoWriteWithoutABackup) {
+    write_file(hosts, "old\r\n");
+    write_file(backups, "a file where the backup directory should be");
+    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::BackupFailed);
+    EXPECT_EQ(content_of(hosts), "old\r\n");
+}
+
+#ifdef _WIN32
+DWORD attributes_of(const std::filesystem::path& path) {
+    return GetFileAttributesW(path.c_str());
+}
+
+TEST_F(HostsFile, ReadOnlyAndHiddenAttributesComeBackAfterTheWrite) {
+    write_file(hosts, "old\r\n");
+    const DWORD protection = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    ASSERT_TRUE(SetFileAttributesW(hosts.c_str(), protection));
+    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(content_of(hosts), "new\r\n");
+    EXPECT_EQ(attributes_of(hosts) & protection, protection);
+    SetFileAttributesW(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The command line passes on paths as the user typed them, such as "/tmp/dir/hosts": a
+// root-relative path on Windows, a path of the Unix side under Wine.
+TEST(HostsFilePath, RootRelativePathWithForwardSlashesIsReplaced) {
+    const std::wstring directory =
+        L"/tmp/quorvi-hosts-test-" + std::to_wstring(GetCurrentProcessId());
+    std::filesystem::create_directories(directory);
+    const std::filesystem::path typed = directory + L"/hosts";
+    write_file(typed, "old\r\n");
+    WriteOutcome outcome = write_hosts_file(typed, "new\r\n", directory + L"/backups");
+    std::string content = content_of(typed);
+    std::filesystem::remove_all(directory);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(outcome.method, WriteOutcome::Method::AtomicReplace);
+    EXPECT_EQ(content, "new\r\n");
+}
+
+TEST_F(HostsFile, FileHeldOpenWithoutDeleteSharingIsRewrittenInPlace) {
+    write_file(hosts, "old content\r\n");
+    HANDLE holder = CreateFileW(hosts.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups);
+    CloseHandle(holder);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(outcome.method, WriteOutcome::Method::InPlace);
+    EXPECT_EQ(content_of(hosts), "new\r\n");
+}
+#else
+TEST_F(HostsFile, SymbolicLinkKeepsPointingAtTheRewrittenFile) {
+    std::filesystem::path real = dir.path() / "real-hosts";
+    write_file(real, "old\r\n");
+    std::filesystem::create_symlink(real, hosts);
+    EXPECT_EQ(write_hosts_file(hosts, "new\r\n", backups).status, WriteOutcome::Status::Written);
+    EXPECT_TRUE(std::filesystem::is_symlink(hosts));
+    EXPECT_EQ(content_of(real), "new\r\n");
+}
+#endif
+
+}  // namespace
+}  // namespace quorvi
