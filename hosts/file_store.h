@@ -35,6 +35,11 @@ SavedAttributes clear_write_blocking_attributes(const std::filesystem::path& tar
 // Puts back what clear_write_blocking_attributes took away.
 void restore_attributes(const std::filesystem::path& target, const SavedAttributes& saved);
 
+// Creates the directory if needed and makes it writable by administrators only (Windows: a
+// protected access list for SYSTEM and Administrators; elsewhere mode 0700), so that nobody else
+// can plant a "backup" that a later restore would write into the hosts file.
+bool make_private_directory(const std::filesystem::path& directory);
+
 #ifdef _WIN32
 // Adds an entry for the Administrators group (by its well-known SID) to the file's existing
 // access list, allowing read, write and delete. Used only after a write was denied.

@@ -115,4 +115,13 @@ SavedAttributes clear_write_blocking_attributes(const std::filesystem::path& /*t
 void restore_attributes(const std::filesystem::path& /*target*/, const SavedAttributes& /*saved*/) {
 }
 
+bool make_private_directory(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) {
+        return false;
+    }
+    return ::chmod(directory.c_str(), 0700) == 0;
+}
+
 }  // namespace quorvi

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <array>
@@ -174,6 +175,31 @@ bool grant_administrators_access(const std::filesystem::path& target) {
     std::wstring path = target.wstring();
     return SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
                                  nullptr, merged.get(), nullptr) == ERROR_SUCCESS;
+}
+
+bool make_private_directory(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) {
+        return false;
+    }
+    // Full control for SYSTEM and Administrators, inherited by the files, nothing from above.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", SDDL_REVISION_1, &descriptor, nullptr)) {
+        return false;
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL access_list = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &access_list, &defaulted);
+    std::wstring path = directory.wstring();
+    DWORD status =
+        SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, access_list, nullptr);
+    LocalFree(descriptor);
+    return status == ERROR_SUCCESS;
 }
 
 }  // namespace quorvi

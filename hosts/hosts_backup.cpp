@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "hosts/file_store.h"
 #include "support/file_io.h"
 
 namespace quorvi {
@@ -79,11 +80,10 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& directory) {
 std::optional<std::filesystem::path> save_backup(const std::filesystem::path& directory,
                                                  std::string_view bytes,
                                                  std::chrono::system_clock::time_point now) {
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
+    if (!make_private_directory(directory)) {
         return std::nullopt;
     }
+    std::error_code error;
     for (int counter = 0; counter < 100; ++counter) {
         std::filesystem::path path = directory / backup_name(now, counter);
         if (std::filesystem::exists(path, error)) {

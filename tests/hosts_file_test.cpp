@@ -134,6 +134,18 @@ TEST_F(HostsFile, KeepsTheNewestTenBackups) {
     EXPECT_EQ(listed.front().size, 10u);
 }
 
+#ifndef _WIN32
+TEST_F(HostsFile, BackupDirectoryIsPrivate) {
+    // A directory others could write into would let them plant a backup for a later restore.
+    std::filesystem::create_directories(backups);
+    std::filesystem::permissions(backups, std::filesystem::perms::all);
+    write_file(hosts, "old\r\n");
+    ASSERT_EQ(write_hosts_file(hosts, "new\r\n", backups).status, WriteOutcome::Status::Written);
+    EXPECT_EQ(std::filesystem::status(backups).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+#endif
+
 TEST_F(HostsFile, NoWriteWithoutABackup) {
     write_file(hosts, "old\r\n");
     write_file(backups, "a file where the backup directory should be");
