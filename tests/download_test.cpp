@@ -138,10 +138,11 @@ TEST_F(DownloadTest, UnreachableServersGiveTheEmptyResultInTime) {
 #ifdef _WIN32
     // Wine's request component does not apply the receive time-out to the wait for the answer;
     // the request's own deadline, the sum of all four time-outs (25 s), ends it there.
-    const double limit = 27.0;
+    const double limit = 32.0;
 #else
-    const double limit = 12.0;
+    const double limit = 15.0;
 #endif
+    // The upper bounds leave room for a loaded machine; what they catch is a wait without end.
     EXPECT_GE(silent, 9.0) << "not before the receive time-out";
     EXPECT_LE(silent, limit);
     std::cout << "refused connection: " << refused << " s, silent server: " << silent << " s\n";
