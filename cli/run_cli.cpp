@@ -26,6 +26,7 @@ int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::o
     add_codec_commands(app, context);
     add_menu_command(app, context);
     add_show_command(app, context);
+    add_check_command(app, context);
 
     std::vector<char*> argv;
     std::vector<std::string> copies = arguments;
