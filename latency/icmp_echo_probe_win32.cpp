@@ -5,8 +5,7 @@
 
 #include <windows.h>
 
-#include <icmpapi.h>
-#include <iphlpapi.h>
+#include <ipexport.h>
 
 #include <cstring>
 #include <vector>
