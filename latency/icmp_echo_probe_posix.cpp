@@ -1,8 +1,6 @@
 // Echo requests through an ICMP datagram socket when net.ipv4.ping_group_range admits the
 // process's group, else through a raw socket (root or CAP_NET_RAW).
 #include <netinet/in.h>
-#include <netinet/ip.h>
-#include <netinet/ip_icmp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "latency/echo_packet.h"
 #include "latency/icmp_echo_probe.h"
 #include "latency/ipv4_address.h"
 
@@ -21,8 +20,6 @@ namespace quorvi {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr std::size_t kPayloadSize = 8;
 
 class SocketHandle {
   public:
@@ -40,34 +37,8 @@ class SocketHandle {
     int fd_;
 };
 
-struct EchoRequest {
-    icmphdr header;
-    std::array<unsigned char, kPayloadSize> payload;
-};
-
-std::uint16_t internet_checksum(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        sum += static_cast<std::uint32_t>(bytes[i] << 8 | bytes[i + 1]);
-    }
-    if (size % 2) {
-        sum += static_cast<std::uint32_t>(bytes[size - 1] << 8);
-    }
-    while (sum >> 16) {
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    }
-    return htons(static_cast<std::uint16_t>(~sum));
-}
-
-// Identifier and sequence number of one request. Raw sockets see every echo reply of the host,
-// so each probe of the process needs its own pair; the payload token rules out the rest.
-struct EchoTag {
-    std::uint16_t identifier;
-    std::uint16_t sequence;
-    std::array<unsigned char, kPayloadSize> token;
-};
-
+// Raw sockets see every echo reply of the host, so each probe of the process needs its own
+// identifier and sequence pair; the payload token rules out the rest.
 EchoTag next_tag() {
     static std::atomic<std::uint32_t> counter{0};
     static const std::uint32_t process_salt = std::random_device{}();
@@ -76,7 +47,7 @@ EchoTag next_tag() {
     tag.identifier = static_cast<std::uint16_t>((process_salt ^ getpid()) + (serial >> 16));
     tag.sequence = static_cast<std::uint16_t>(serial);
     std::uint64_t token = (std::uint64_t{process_salt} << 32) | serial;
-    std::memcpy(tag.token.data(), &token, kPayloadSize);
+    std::memcpy(tag.token.data(), &token, kEchoTokenSize);
     return tag;
 }
 
@@ -84,31 +55,6 @@ EchoTag next_tag() {
 
 struct IcmpEchoProbe::System {
     int socket_type = -1;  // SOCK_DGRAM or SOCK_RAW; -1 when neither can be opened
-
-    bool matches(const unsigned char* packet, std::size_t size, const EchoTag& tag) const {
-        if (socket_type == SOCK_RAW) {
-            // Raw sockets deliver the IP header too.
-            if (size < sizeof(iphdr)) {
-                return false;
-            }
-            std::size_t header_length = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
-            if (header_length > size) {
-                return false;
-            }
-            packet += header_length;
-            size -= header_length;
-        }
-        EchoRequest reply{};
-        if (size < sizeof reply) {
-            return false;
-        }
-        std::memcpy(&reply, packet, sizeof reply);
-        // A datagram socket's replies already carry the identifier the kernel chose for it.
-        bool identified =
-            socket_type == SOCK_DGRAM || ntohs(reply.header.un.echo.id) == tag.identifier;
-        return reply.header.type == ICMP_ECHOREPLY && identified &&
-               ntohs(reply.header.un.echo.sequence) == tag.sequence && reply.payload == tag.token;
-    }
 };
 
 IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
@@ -141,12 +87,8 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
         return std::nullopt;
     }
     EchoTag tag = next_tag();
-    EchoRequest request{};
-    request.header.type = ICMP_ECHO;
-    request.header.un.echo.id = htons(tag.identifier);
-    request.header.un.echo.sequence = htons(tag.sequence);
-    request.payload = tag.token;
-    request.header.checksum = internet_checksum(&request, sizeof request);
+    std::array<std::uint8_t, kEchoPacketSize> request = echo_request(tag);
+    EchoSocket kind = system_->socket_type == SOCK_RAW ? EchoSocket::Raw : EchoSocket::Datagram;
 
     sockaddr_in target{};
     target.sin_family = AF_INET;
@@ -154,11 +96,11 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
 
     Clock::time_point start = Clock::now();
     Clock::time_point deadline = start + timeout_;
-    if (sendto(socket_handle.get(), &request, sizeof request, 0,
+    if (sendto(socket_handle.get(), request.data(), request.size(), 0,
                reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0) {
         return std::nullopt;
     }
-    std::array<unsigned char, 1500> packet{};
+    std::array<std::uint8_t, 1500> packet{};
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
@@ -178,7 +120,7 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
             // The kernel reports an error answer (unreachable, refused) as a socket error.
             return std::nullopt;
         }
-        if (system_->matches(packet.data(), static_cast<std::size_t>(size), tag)) {
+        if (is_reply_to(std::span(packet.data(), static_cast<std::size_t>(size)), kind, tag)) {
             return whole_milliseconds(received - start);
         }
     }

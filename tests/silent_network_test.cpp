@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/if_tun.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -35,6 +37,16 @@ bool set_interface(int control, unsigned long request, const char* address) {
     return ioctl(control, request, &change) == 0;
 }
 
+bool bring_up(int control, const char* name) {
+    ifreq flags{};
+    std::strncpy(flags.ifr_name, name, IFNAMSIZ - 1);
+    if (ioctl(control, SIOCGIFFLAGS, &flags) != 0) {
+        return false;
+    }
+    flags.ifr_flags |= IFF_UP;
+    return ioctl(control, SIOCSIFFLAGS, &flags) == 0;
+}
+
 // Joins a fresh network namespace (this thread and the threads it starts only) holding a silent
 // TUN device on 10.77.0.1/24. Returns the open device, or -1 with the reason.
 int enter_silent_network(std::string& reason) {
@@ -51,13 +63,9 @@ int enter_silent_network(std::string& reason) {
         return -1;
     }
     int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq flags{};
-    std::strncpy(flags.ifr_name, kDevice, IFNAMSIZ - 1);
     bool ready = set_interface(control, SIOCSIFADDR, "10.77.0.1") &&
                  set_interface(control, SIOCSIFNETMASK, "255.255.255.0") &&
-                 ioctl(control, SIOCGIFFLAGS, &flags) == 0;
-    flags.ifr_flags |= IFF_UP;
-    ready = ready && ioctl(control, SIOCSIFFLAGS, &flags) == 0;
+                 bring_up(control, kDevice) && bring_up(control, "lo");
     close(control);
     if (!ready) {
         reason = std::string("cannot configure the TUN device: ") + std::strerror(errno);
@@ -111,6 +119,38 @@ TEST(SilentNetwork, ProbesWaitOutTheirLimitsAndFail) {
     EXPECT_LT(connect.seconds, 1.3);
     EXPECT_FALSE(no_route.result.has_value());
     EXPECT_LT(no_route.seconds, 0.5) << "an address without a route fails at once";
+}
+
+// The namespace's own ping_group_range admits every group, so the probe takes an ICMP datagram
+// socket rather than a raw one.
+TEST(SilentNetwork, DatagramEchoSocketWhenTheGroupRangeAllows) {
+    std::string skipped;
+    Timed loopback, silent;
+    std::thread inside([&] {
+        int device = enter_silent_network(skipped);
+        if (device < 0) {
+            return;
+        }
+        std::ofstream("/proc/sys/net/ipv4/ping_group_range") << "0 2147483647\n";
+        int datagram = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (datagram < 0) {
+            skipped = std::string("no ICMP datagram socket: ") + std::strerror(errno);
+        } else {
+            close(datagram);
+            IcmpEchoProbe probe(std::chrono::milliseconds(300));
+            loopback = timed(probe, "127.0.0.1");
+            silent = timed(probe, "10.77.0.2");
+        }
+        close(device);
+    });
+    inside.join();
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+    ASSERT_TRUE(loopback.result.has_value());
+    EXPECT_LE(*loopback.result, 50);
+    EXPECT_FALSE(silent.result.has_value());
+    EXPECT_GE(silent.seconds, 0.29);
 }
 
 }  // namespace
