@@ -170,9 +170,10 @@ TEST(CheckRun, ThousandLoopbackAddressesWithinTheSlowestLimit) {
     EXPECT_GE(elapsed.count(), 0.95) << "the silent rows wait out their limit";
     // Once the last worker runs, the run ends within the slowest limit plus 300 ms.
     EXPECT_LT((elapsed - all_started).count(), 1.3);
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
     // Starting a thousand threads takes about 0.07 s on an idle machine; Wine needs a few
-    // milliseconds per thread, so the whole-run bound holds natively only.
+    // milliseconds per thread and AddressSanitizer about one, so the whole-run bound holds for
+    // the plain native build only.
     EXPECT_LT(elapsed.count(), 1.5);
 #endif
 }
