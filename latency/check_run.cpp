@@ -16,7 +16,8 @@ namespace {
 // holds the state until its last step.
 class RunState {
   public:
-    RunState(std::size_t rows, const CheckRunHooks& hooks) : results_(rows), hooks_(hooks) {}
+    RunState(std::size_t rows, const CheckRunHooks& hooks)
+        : results_(rows), total_(rows), hooks_(hooks) {}
 
     void report(std::size_t row, RowResult result) {
         if (hooks_.on_row) {
@@ -27,7 +28,7 @@ class RunState {
 
     // Exactly once per row, after its result is in place.
     void finish() {
-        if (finished_.fetch_add(1) + 1 == results_.size()) {
+        if (finished_.fetch_add(1) + 1 == total_) {
             std::lock_guard<std::mutex> lock(mutex_);
             all_finished_.notify_all();
         }
@@ -37,16 +38,16 @@ class RunState {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             std::size_t finished = finished_.load();
-            if (finished == results_.size()) {
+            if (finished == total_) {
                 return;
             }
             if (hooks_.on_wait) {
                 lock.unlock();
-                hooks_.on_wait(finished, results_.size());
+                hooks_.on_wait(finished, total_);
                 lock.lock();
             }
             all_finished_.wait_for(lock, hooks_.wait_step,
-                                   [&] { return finished_.load() == results_.size(); });
+                                   [&] { return finished_.load() == total_; });
         }
     }
 
@@ -54,6 +55,7 @@ class RunState {
 
   private:
     std::vector<RowResult> results_;
+    const std::size_t total_;  // results_ is moved out while the last workers still count
     const CheckRunHooks& hooks_;
     std::atomic<std::size_t> finished_{0};
     std::mutex mutex_;
