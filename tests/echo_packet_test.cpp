@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace quorvi {
@@ -18,10 +19,10 @@ std::vector<std::uint8_t> reply_to(const EchoTag& tag) {
 }
 
 std::vector<std::uint8_t> with_ip_header(std::vector<std::uint8_t> icmp, std::size_t words = 5) {
-    std::vector<std::uint8_t> packet(words * 4, 0);
+    std::vector<std::uint8_t> packet(words * 4 + icmp.size(), 0);
     packet[0] = static_cast<std::uint8_t>(0x40 | words);
     packet[9] = 1;  // ICMP
-    packet.insert(packet.end(), icmp.begin(), icmp.end());
+    std::copy(icmp.begin(), icmp.end(), packet.begin() + static_cast<std::ptrdiff_t>(words * 4));
     return packet;
 }
 
