@@ -5,10 +5,14 @@
 # loopback addresses plus closed, silent and unroutable ones. Nothing leaves the namespaces.
 # Needs root, /dev/net/tun and `ip netns`; skips with a message otherwise.
 #
-#   scripts/delay-line-test.sh [BUILD_DIR]    (default build/native)
+#   scripts/delay-line-test.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]    (default build/native)
+#
+# With a Windows build, its program is measured too, under Wine with a private prefix whose
+# wineserver runs inside the near namespace (Wine creates sockets in the wineserver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/native}
+windows_build=${2:-}
 cli="$build/cli/quorvi-hosts"
 forwarder="$build/tests/delay_line/quorvi-delay-line"
 
@@ -25,7 +29,11 @@ near="qv-near-$$"
 far="qv-far-$$"
 work=$(mktemp -d)
 pids=()
+wine_prefix="$work/wine"
 cleanup() {
+    if [[ -d "$wine_prefix" ]]; then
+        WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true
+    fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     ip netns del "$near" 2>/dev/null || true
@@ -84,12 +92,14 @@ ID=1,2
 #end_quorvi
 CATALOGUE
 
-export NEAR="$near" CLI="$cli" CATALOGUE="$work/catalogue.ini"
-python3 - <<'PYTHON'
+cat >"$work/measure.py" <<'PYTHON'
 import json, os, statistics, subprocess, sys, time
 
+program = json.loads(os.environ["PROGRAM"])
+print(f"=== {os.environ['LABEL']}")
+
 def check(entry, *extra):
-    command = ["ip", "netns", "exec", os.environ["NEAR"], os.environ["CLI"],
+    command = ["ip", "netns", "exec", os.environ["NEAR"], *program,
                "--source", os.environ["CATALOGUE"], "--lang", "EN", "--json", "check", entry, *extra]
     started = time.monotonic()
     output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
@@ -147,7 +157,22 @@ print(f"check of 1043 rows (1000 answering, 3 refused after a delay, 20 silent, 
       f"median {median:.3f} s = {median / 1.0:.2f} of the 1 s limit "
       f"(runs {', '.join(f'{d:.3f}' for d in durations)})")
 if median >= 1.3:
-    failed = True
+    if os.environ["BOUND_THOUSAND"] == "1":
+        failed = True
+    else:
+        print("  (not asserted here: starting a thread costs Wine a few milliseconds)")
 sys.exit(1 if failed else 0)
 PYTHON
+
+export NEAR="$near" CATALOGUE="$work/catalogue.ini"
+LABEL="native" PROGRAM="[\"$cli\"]" BOUND_THOUSAND=1 python3 "$work/measure.py"
+if [[ -n "$windows_build" ]]; then
+    export WINEDEBUG=-all
+    ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineboot -i >/dev/null 2>&1 || true
+    [[ -d "$wine_prefix/drive_c" ]] || { echo "no Wine prefix could be made" >&2; exit 1; }
+    ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineserver -p >/dev/null 2>&1 || true
+    LABEL="windows under Wine" BOUND_THOUSAND=0 \
+        PROGRAM="[\"env\", \"WINEPREFIX=$wine_prefix\", \"wine\", \"$windows_build/cli/quorvi-hosts.exe\"]" \
+        python3 "$work/measure.py"
+fi
 echo "delay line passed"
