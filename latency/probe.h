@@ -22,8 +22,8 @@ using ProbeResult = std::optional<std::int32_t>;
 inline constexpr std::chrono::milliseconds kEchoTimeout{1500};
 inline constexpr std::chrono::milliseconds kConnectTimeout{1000};
 
-// Rounded to the nearest millisecond: truncating would read every loopback answer as 0 and
-// bias every figure low by half a millisecond.
+// Rounded to the nearest millisecond, so a reading is off by half a millisecond at most instead
+// of being biased low as a truncated one is.
 inline std::int32_t whole_milliseconds(std::chrono::steady_clock::duration elapsed) {
     auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
     return static_cast<std::int32_t>((micros + 500) / 1000);
