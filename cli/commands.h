@@ -6,6 +6,7 @@
 
 namespace quorvi::cli {
 
+void add_check_command(CLI::App& app, CliContext& context);
 void add_codec_commands(CLI::App& app, CliContext& context);
 void add_menu_command(CLI::App& app, CliContext& context);
 void add_show_command(CLI::App& app, CliContext& context);

@@ -34,6 +34,7 @@ int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::o
     add_clean_command(app, context);
     add_lines_command(app, context);
     add_restore_command(app, context);
+    add_check_command(app, context);
 
     std::vector<char*> argv;
     std::vector<std::string> copies = arguments;

@@ -14,6 +14,9 @@ for preset in native native-asan windows; do
     ctest --preset "$preset" --timeout 600
 done
 
+echo "=== delay line"
+scripts/delay-line-test.sh build/native
+
 echo "=== fuzz"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

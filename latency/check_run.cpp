@@ -1,0 +1,89 @@
+#include "latency/check_run.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "latency/socket_capacity.h"
+#include "latency/worker_thread.h"
+
+namespace quorvi {
+
+namespace {
+
+// What the workers of one run share with the waiting thread. Workers are not joined, so each
+// holds the state until its last step.
+class RunState {
+  public:
+    RunState(std::size_t rows, const CheckRunHooks& hooks)
+        : results_(rows), total_(rows), hooks_(hooks) {}
+
+    void report(std::size_t row, RowResult result) {
+        if (hooks_.on_row) {
+            hooks_.on_row(row, result);
+        }
+        results_[row] = std::move(result);
+    }
+
+    // Exactly once per row, after its result is in place.
+    void finish() {
+        if (finished_.fetch_add(1) + 1 == total_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            all_finished_.notify_all();
+        }
+    }
+
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            std::size_t finished = finished_.load();
+            if (finished == total_) {
+                return;
+            }
+            if (hooks_.on_wait) {
+                lock.unlock();
+                hooks_.on_wait(finished, total_);
+                lock.lock();
+            }
+            all_finished_.wait_for(lock, hooks_.wait_step,
+                                   [&] { return finished_.load() == total_; });
+        }
+    }
+
+    std::vector<RowResult> take_results() { return std::move(results_); }
+
+  private:
+    std::vector<RowResult> results_;
+    const std::size_t total_;  // results_ is moved out while the last workers still count
+    const CheckRunHooks& hooks_;
+    std::atomic<std::size_t> finished_{0};
+    std::mutex mutex_;
+    std::condition_variable all_finished_;
+};
+
+}  // namespace
+
+std::vector<RowResult> run_check(std::span<const std::string> addresses, const Probe& probe,
+                                 const DelayColumn& column, const CheckRunHooks& hooks) {
+    reserve_socket_capacity(addresses.size());
+    auto state = std::make_shared<RunState>(addresses.size(), hooks);
+    for (std::size_t row = 0; row < addresses.size(); ++row) {
+        // Probe, column and address outlive the worker's use of them: the run does not return
+        // before every worker has finished.
+        const std::string& address = addresses[row];
+        bool started = start_worker_thread([state, &probe, &column, &address, row] {
+            state->report(row, column.measuring());
+            state->report(row, column.result(probe.measure(address)));
+            state->finish();
+        });
+        if (!started) {
+            state->report(row, column.result(std::nullopt));
+            state->finish();
+        }
+    }
+    state->wait();
+    return state->take_results();
+}
+
+}  // namespace quorvi

@@ -1,0 +1,31 @@
+#pragma once
+// The check run: every address measured at once, one worker thread per row.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "latency/delay_column.h"
+#include "latency/probe.h"
+
+namespace quorvi {
+
+struct CheckRunHooks {
+    // Called on the row's worker thread, first with the measuring text and then with the
+    // result; workers call it concurrently. The GUI hands the cell write to its own thread.
+    std::function<void(std::size_t row, const RowResult& result)> on_row;
+
+    // Called on the thread that runs the check, about every `wait_step`, until every worker has
+    // finished: the GUI processes its window messages here, the command line draws progress.
+    std::function<void(std::size_t finished, std::size_t total)> on_wait;
+    std::chrono::milliseconds wait_step{5};
+};
+
+// Measures every address with `probe` and returns the rows' results in row order. Any number
+// of rows is measured; a worker that cannot be started gives its row the failure text.
+std::vector<RowResult> run_check(std::span<const std::string> addresses, const Probe& probe,
+                                 const DelayColumn& column, const CheckRunHooks& hooks = {});
+
+}  // namespace quorvi

@@ -1,0 +1,68 @@
+#include "latency/echo_packet.h"
+
+#include <algorithm>
+
+namespace quorvi {
+
+namespace {
+
+constexpr std::uint8_t kEchoReply = 0;
+constexpr std::uint8_t kEchoRequest = 8;
+constexpr std::uint8_t kIcmpProtocol = 1;
+
+void put_u16(std::uint8_t* at, std::uint16_t value) {
+    at[0] = static_cast<std::uint8_t>(value >> 8);
+    at[1] = static_cast<std::uint8_t>(value);
+}
+
+std::uint16_t get_u16(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] << 8 | at[1]);
+}
+
+std::uint16_t internet_checksum(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        sum += get_u16(&bytes[i]);
+    }
+    if (bytes.size() % 2) {
+        sum += static_cast<std::uint32_t>(bytes.back() << 8);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return static_cast<std::uint16_t>(~sum);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kEchoPacketSize> echo_request(const EchoTag& tag) {
+    std::array<std::uint8_t, kEchoPacketSize> packet{};
+    packet[0] = kEchoRequest;
+    put_u16(&packet[4], tag.identifier);
+    put_u16(&packet[6], tag.sequence);
+    std::copy(tag.token.begin(), tag.token.end(), packet.begin() + 8);
+    put_u16(&packet[2], internet_checksum(packet));
+    return packet;
+}
+
+bool is_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket, const EchoTag& tag) {
+    if (socket == EchoSocket::Raw) {
+        if (packet.empty() || packet[0] >> 4 != 4) {
+            return false;
+        }
+        std::size_t header_length = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
+        if (header_length < 20 || header_length > packet.size() || packet[9] != kIcmpProtocol) {
+            return false;
+        }
+        packet = packet.subspan(header_length);
+    }
+    if (packet.size() < kEchoPacketSize || packet[0] != kEchoReply || packet[1] != 0) {
+        return false;
+    }
+    // A datagram socket's replies carry the identifier the kernel chose, and only reach it.
+    bool identified = socket == EchoSocket::Datagram || get_u16(&packet[4]) == tag.identifier;
+    return identified && get_u16(&packet[6]) == tag.sequence &&
+           std::equal(tag.token.begin(), tag.token.end(), packet.begin() + 8);
+}
+
+}  // namespace quorvi

@@ -1,0 +1,33 @@
+#pragma once
+// ICMP echo requests and the replies that answer them, as bytes on the wire. Raw sockets hand
+// the program every ICMP packet that reaches the host, so replies are read as untrusted input.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace quorvi {
+
+inline constexpr std::size_t kEchoTokenSize = 8;
+inline constexpr std::size_t kEchoPacketSize = 8 + kEchoTokenSize;
+
+// What makes one request's reply recognisable: identifier, sequence number and a payload token.
+struct EchoTag {
+    std::uint16_t identifier = 0;
+    std::uint16_t sequence = 0;
+    std::array<std::uint8_t, kEchoTokenSize> token{};
+};
+
+enum class EchoSocket {
+    Datagram,  // replies arrive without the IP header, the identifier set by the kernel
+    Raw,       // replies arrive with the IP header, every reply of the host included
+};
+
+// An echo request (type 8) carrying the tag, checksum included.
+std::array<std::uint8_t, kEchoPacketSize> echo_request(const EchoTag& tag);
+
+// True only for an echo reply (type 0) that carries the tag; error answers and other hosts'
+// replies are not answers.
+bool is_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket, const EchoTag& tag);
+
+}  // namespace quorvi

@@ -1,0 +1,34 @@
+#pragma once
+// One ICMP echo request and the time until its reply.
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "latency/probe.h"
+
+namespace quorvi {
+
+class IcmpEchoProbe final : public Probe {
+  public:
+    // Opens what the probes need (the system's echo library, or finds which kind of ICMP
+    // socket this process may open), so that workers never race to set it up.
+    explicit IcmpEchoProbe(std::chrono::milliseconds timeout = kEchoTimeout);
+    ~IcmpEchoProbe() override;
+    IcmpEchoProbe(const IcmpEchoProbe&) = delete;
+    IcmpEchoProbe& operator=(const IcmpEchoProbe&) = delete;
+
+    // Why every probe will fail, or the empty text when echo requests can be sent.
+    const std::string& unavailable_reason() const { return unavailable_reason_; }
+
+    // Host names are resolved. Only an echo reply counts: an error answer such as "destination
+    // unreachable" is a failure, not a delay.
+    ProbeResult measure(const std::string& address) const override;
+
+  private:
+    struct System;
+    std::unique_ptr<System> system_;
+    std::chrono::milliseconds timeout_;
+    std::string unavailable_reason_;
+};
+
+}  // namespace quorvi

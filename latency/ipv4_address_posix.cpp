@@ -1,0 +1,36 @@
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "latency/ipv4_address.h"
+
+namespace quorvi {
+
+std::optional<std::uint32_t> parse_ipv4(const std::string& text) {
+    in_addr address{};
+    if (inet_pton(AF_INET, text.c_str(), &address) != 1) {
+        return std::nullopt;
+    }
+    return address.s_addr;
+}
+
+std::optional<std::uint32_t> resolve_ipv4(const std::string& text) {
+    if (std::optional<std::uint32_t> address = parse_ipv4(text)) {
+        return address;
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || !found) {
+        return std::nullopt;
+    }
+    std::uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    freeaddrinfo(found);
+    return address;
+}
+
+}  // namespace quorvi

@@ -1,0 +1,38 @@
+#pragma once
+// A probe measures the delay to one address. The check run calls one probe object from many
+// worker threads at once, so implementations keep no per-call state in the object.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvi {
+
+enum class CheckMode { Icmp, Tcp };
+
+// "ICMP" or "TCP", as the window caption names the mode.
+inline std::string_view check_mode_name(CheckMode mode) {
+    return mode == CheckMode::Icmp ? "ICMP" : "TCP";
+}
+
+// The delay in whole milliseconds, or nothing when the address did not answer in time.
+using ProbeResult = std::optional<std::int32_t>;
+
+inline constexpr std::chrono::milliseconds kEchoTimeout{1500};
+inline constexpr std::chrono::milliseconds kConnectTimeout{1000};
+
+// Rounded to the nearest millisecond, so a reading is off by half a millisecond at most instead
+// of being biased low as a truncated one is.
+inline std::int32_t whole_milliseconds(std::chrono::steady_clock::duration elapsed) {
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    return static_cast<std::int32_t>((micros + 500) / 1000);
+}
+
+class Probe {
+  public:
+    virtual ~Probe() = default;
+    virtual ProbeResult measure(const std::string& address) const = 0;
+};
+
+}  // namespace quorvi

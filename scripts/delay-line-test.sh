@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Accuracy and check-run figures of the latency probes against a delay line: two private network
+# namespaces joined by tests/delay_line, with known one-way delays per far address. Asserts the
+# median error of both probes and the order of the rows, then times a check of a thousand
+# loopback addresses plus closed, silent and unroutable ones. Nothing leaves the namespaces.
+# Needs root, /dev/net/tun and `ip netns`; skips with a message otherwise.
+#
+#   scripts/delay-line-test.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]    (default build/native)
+#
+# With a Windows build, its program is measured too, under Wine with a private prefix whose
+# wineserver runs inside the near namespace (Wine creates sockets in the wineserver).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/native}
+windows_build=${2:-}
+cli="$build/cli/quorvi-hosts"
+forwarder="$build/tests/delay_line/quorvi-delay-line"
+
+skip() {
+    echo "delay line skipped: $*"
+    exit 0
+}
+[[ $(id -u) -eq 0 ]] || skip "needs root for network namespaces"
+[[ -c /dev/net/tun ]] || skip "no /dev/net/tun"
+command -v ip >/dev/null || skip "no ip command"
+[[ -x "$cli" && -x "$forwarder" ]] || { echo "build $cli and $forwarder first" >&2; exit 1; }
+
+near="qv-near-$$"
+far="qv-far-$$"
+work=$(mktemp -d)
+pids=()
+wine_prefix="$work/wine"
+cleanup() {
+    if [[ -d "$wine_prefix" ]]; then
+        WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true
+    fi
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    ip netns del "$near" 2>/dev/null || true
+    ip netns del "$far" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+ip netns add "$near" 2>/dev/null || skip "ip netns add failed"
+ip netns add "$far"
+ip -n "$near" link set lo up
+ip -n "$far" link set lo up
+
+# One-way delays in ms; 10.201.9.x is dropped, so it never answers.
+"$forwarder" "$near" "$far" 10.201.0.5=5 10.201.0.20=20 10.201.0.60=60 >"$work/forwarder.log" &
+pids+=($!)
+for _ in $(seq 100); do
+    grep -q ready "$work/forwarder.log" 2>/dev/null && break
+    sleep 0.05
+done
+grep -q ready "$work/forwarder.log" || skip "the delay line could not create its TUN devices"
+ip -n "$near" addr add 10.201.0.1/16 dev qvnear
+ip -n "$near" link set qvnear up
+for host in 5 20 60; do ip -n "$far" addr add "10.201.0.$host/16" dev qvfar; done
+ip -n "$far" link set qvfar up
+
+listen='
+import socket, sys
+server = socket.socket()
+server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+server.bind(("0.0.0.0", int(sys.argv[1])))
+server.listen(4096)
+while True:
+    server.accept()[0].close()
+'
+ip netns exec "$far" python3 -c "$listen" 8080 &
+pids+=($!)
+ip netns exec "$near" python3 -c "$listen" 9 &
+pids+=($!)
+sleep 0.3
+
+loopback=$(python3 -c 'print(",".join(f"127.0.{h // 256}.{h % 256}" for h in range(1, 1001)))')
+others=$(python3 -c 'print(",".join(["10.201.0.5", "10.201.0.20", "10.201.0.60"]
+    + [f"10.201.9.{h}" for h in range(1, 21)] + [f"198.51.100.{h}" for h in range(1, 21)]))')
+cat >"$work/catalogue.ini" <<CATALOGUE
+[quorvi]
+Group=Delay line
+[language]
+Process_EN=Measuring...
+Time_Out_EN=Time out
+Time_Out_TCP_EN=Connection failed
+[Delay line]
+ZH=延迟线
+ID=1,2
+1=Delay line|延迟线|10.201.9.9,10.201.0.60,10.201.0.5,10.201.0.20|delay.test|Known delays.|已知延迟。|8080
+2=Thousand rows|千行|$loopback,$others|many.test|Loopback and delay line.|回环与延迟线。|9
+#end_quorvi
+CATALOGUE
+
+cat >"$work/measure.py" <<'PYTHON'
+import json, os, statistics, subprocess, sys, time
+
+program = json.loads(os.environ["PROGRAM"])
+tolerance = int(os.environ["TOLERANCE_MS"])
+print(f"=== {os.environ['LABEL']}: medians within {tolerance} ms of the round trip")
+
+def check(entry, *extra):
+    command = ["ip", "netns", "exec", os.environ["NEAR"], *program,
+               "--source", os.environ["CATALOGUE"], "--lang", "EN", "--json", "check", entry, *extra]
+    started = time.monotonic()
+    output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    return json.loads(output), time.monotonic() - started
+
+failed = False
+runs = 11
+for mode in ("tcp", "icmp"):
+    samples = {}
+    expected = ["10.201.0.5", "10.201.0.20", "10.201.0.60", "10.201.9.9"]
+    reordered = 0
+    for _ in range(runs):
+        result, _ = check("1", "--mode", mode)
+        reordered += [row["address"] for row in result["rows"]] != expected
+        for row in result["rows"]:
+            samples.setdefault(row["address"], []).append(row["ms"])
+    # Single runs may be disturbed by a busy machine; the order of the medians must hold.
+    medians = {a: statistics.median(v) for a, v in samples.items() if None not in v}
+    by_median = sorted(medians, key=medians.get) + [a for a in expected if a not in medians]
+    print(f"{mode}: order of the medians {by_median}; {reordered} of {runs} runs ordered otherwise")
+    if by_median != expected:
+        failed = True
+    if any(ms is not None for ms in samples["10.201.9.9"]):
+        print(f"{mode}: the dropped address answered")
+        failed = True
+    for host, one_way in ((5, 5), (20, 20), (60, 60)):
+        values = samples[f"10.201.0.{host}"]
+        if None in values:
+            print(f"{mode}: 10.201.0.{host} failed in some runs: {values}")
+            failed = True
+            continue
+        # Readings are whole milliseconds; the mean shows the error below that step.
+        median = statistics.median(values)
+        error = median - 2 * one_way
+        mean_error = statistics.mean(values) - 2 * one_way
+        print(f"{mode} {one_way:>2} ms one way: median {median} ms over {runs} runs, "
+              f"error {error:+} ms, mean error {mean_error:+.2f} ms "
+              f"(samples {min(values)}..{max(values)})")
+        if abs(error) > tolerance:
+            failed = True
+
+durations = []
+for _ in range(3):
+    result, seconds = check("2")
+    rows = result["rows"]
+    states = {"answered": 0, "failed": 0}
+    for row in rows:
+        states["answered" if row["ms"] is not None else "failed"] += 1
+    durations.append(seconds)
+    if len(rows) != 1043 or states["answered"] != 1000:
+        print(f"thousand rows: {len(rows)} rows, {states}")
+        failed = True
+median = statistics.median(durations)
+print(f"check of 1043 rows (1000 answering, 3 refused after a delay, 20 silent, 20 unroutable): "
+      f"median {median:.3f} s = {median / 1.0:.2f} of the 1 s limit "
+      f"(runs {', '.join(f'{d:.3f}' for d in durations)})")
+if median >= 1.3:
+    if os.environ["BOUND_THOUSAND"] == "1":
+        failed = True
+    else:
+        print("  (not asserted here: starting a thread costs Wine a few milliseconds)")
+sys.exit(1 if failed else 0)
+PYTHON
+
+export NEAR="$near" CATALOGUE="$work/catalogue.ini"
+LABEL="native" PROGRAM="[\"$cli\"]" TOLERANCE_MS=2 BOUND_THOUSAND=1 python3 "$work/measure.py"
+if [[ -n "$windows_build" ]]; then
+    export WINEDEBUG=-all
+    ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineboot -i >/dev/null 2>&1 || true
+    [[ -d "$wine_prefix/drive_c" ]] || { echo "no Wine prefix could be made" >&2; exit 1; }
+    ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineserver -p >/dev/null 2>&1 || true
+    # Wine passes concurrent echo requests through its own service, which adds a few ms.
+    LABEL="windows under Wine" TOLERANCE_MS=8 BOUND_THOUSAND=0 \
+        PROGRAM="[\"env\", \"WINEPREFIX=$wine_prefix\", \"wine\", \"$windows_build/cli/quorvi-hosts.exe\"]" \
+        python3 "$work/measure.py"
+fi
+echo "delay line passed"

@@ -1,0 +1,182 @@
+#include "latency/check_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "latency/row_order.h"
+#include "latency/tcp_connect_probe.h"
+#include "source/keyvalue_reader.h"
+#include "test_listener.h"
+
+namespace quorvi {
+namespace {
+
+KeyValueReader catalogue_with_texts() {
+    KeyValueReader catalogue;
+    catalogue.load_text(
+        "[language]\r\nProcess_EN=Measuring...\r\nTime_Out_TCP_EN=Connection failed\r\n"
+        "Time_Out_EN=Time out\r\n");
+    return catalogue;
+}
+
+// Answers with the figure after "ms=" in the address, or not at all; every call waits until
+// all rows are inside the probe, which only a run that starts them together gets past.
+class GatheringProbe : public Probe {
+  public:
+    explicit GatheringProbe(std::size_t rows) : rows_(rows) {}
+
+    ProbeResult measure(const std::string& address) const override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (inside_ == 0) {
+                give_up_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            }
+            most_inside_ = std::max(most_inside_, ++inside_);
+            if (inside_ == rows_) {
+                all_inside_.notify_all();
+            }
+            all_inside_.wait_until(lock, give_up_, [&] { return inside_ == rows_; });
+        }
+        std::size_t mark = address.find("ms=");
+        if (mark == std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoi(address.substr(mark + 3));
+    }
+
+    std::size_t most_inside() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return most_inside_;
+    }
+
+  private:
+    std::size_t rows_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable all_inside_;
+    mutable std::size_t inside_ = 0;
+    mutable std::size_t most_inside_ = 0;
+    // One deadline for the whole run, so that a run without parallel workers ends too.
+    mutable std::chrono::steady_clock::time_point give_up_;
+};
+
+TEST(CheckRun, MeasuresEveryRowAtOnceAndReportsEach) {
+    // More rows than the fixed tables of 1016 workers would have held.
+    constexpr std::size_t kRows = 1100;
+    std::vector<std::string> addresses;
+    for (std::size_t row = 0; row < kRows; ++row) {
+        addresses.push_back(row % 3 == 0 ? "silent" : "ms=" + std::to_string(row % 50));
+    }
+    KeyValueReader catalogue = catalogue_with_texts();
+    DelayColumn column(catalogue, Language::EN, CheckMode::Tcp, false);
+    GatheringProbe probe(kRows);
+
+    std::mutex mutex;
+    std::map<std::size_t, std::vector<std::string>> reports;
+    std::size_t waits = 0;
+    std::size_t last_finished = 0;
+    bool finished_went_back = false;
+    CheckRunHooks hooks;
+    hooks.on_row = [&](std::size_t row, const RowResult& result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports[row].push_back(result.text);
+    };
+    hooks.on_wait = [&](std::size_t finished, std::size_t total) {
+        EXPECT_EQ(total, kRows);
+        EXPECT_LT(finished, total);
+        finished_went_back |= finished < last_finished;
+        last_finished = finished;
+        ++waits;
+    };
+
+    std::vector<RowResult> results = run_check(addresses, probe, column, hooks);
+
+    EXPECT_EQ(probe.most_inside(), kRows) << "every worker runs at the same time";
+    EXPECT_GT(waits, 0u);
+    EXPECT_FALSE(finished_went_back);
+    ASSERT_EQ(results.size(), kRows);
+    ASSERT_EQ(reports.size(), kRows);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        std::string expected = row % 3 == 0 ? "Connection failed" : std::to_string(row % 50);
+        EXPECT_EQ(results[row].text, expected) << row;
+        EXPECT_EQ(reports[row], (std::vector<std::string>{"Measuring...", expected})) << row;
+    }
+}
+
+TEST(CheckRun, NoRowsFinishAtOnce) {
+    KeyValueReader catalogue = catalogue_with_texts();
+    DelayColumn column(catalogue, Language::EN, CheckMode::Tcp, false);
+    GatheringProbe probe(0);
+    EXPECT_TRUE(run_check({}, probe, column).empty());
+}
+
+// A thousand loopback addresses answer, a few closed ports refuse and a few silent ones run
+// into the limit: the whole check takes about as long as its slowest probe.
+TEST(CheckRun, ThousandLoopbackAddressesWithinTheSlowestLimit) {
+    TestListener first("127.0.0.1", 0, 16);
+    ASSERT_TRUE(first.listening());
+    const std::uint16_t port = first.port();
+    std::vector<std::unique_ptr<TestListener>> listeners;
+    std::vector<std::string> addresses{"127.0.0.1"};
+    for (int host = 2; host <= 1000; ++host) {
+        std::string address =
+            "127.0." + std::to_string(host / 256) + "." + std::to_string(host % 256);
+        listeners.push_back(std::make_unique<TestListener>(address, port, 16));
+        ASSERT_TRUE(listeners.back()->listening()) << address;
+        addresses.push_back(address);
+    }
+    for (int host = 1; host <= 20; ++host) {
+        addresses.push_back("127.0.4." + std::to_string(host));
+    }
+    // Silent rows: connection requests to a full backlog on the same port go unanswered.
+    SilentListener silent("127.0.5.1", port);
+    ASSERT_TRUE(silent.silent());
+    for (int copy = 0; copy < 10; ++copy) {
+        addresses.push_back("127.0.5.1");
+    }
+
+    KeyValueReader catalogue = catalogue_with_texts();
+    DelayColumn column(catalogue, Language::EN, CheckMode::Tcp, false);
+    TcpConnectProbe probe(port);
+    using Seconds = std::chrono::duration<double>;
+    auto start = std::chrono::steady_clock::now();
+    std::mutex mutex;
+    Seconds all_started{0};
+    CheckRunHooks hooks;
+    hooks.on_row = [&](std::size_t, const RowResult& result) {
+        if (result.state == RowState::Measuring) {
+            std::lock_guard<std::mutex> lock(mutex);
+            all_started = std::max<Seconds>(all_started, std::chrono::steady_clock::now() - start);
+        }
+    };
+    std::vector<RowResult> results = run_check(addresses, probe, column, hooks);
+    Seconds elapsed = std::chrono::steady_clock::now() - start;
+
+    std::size_t answered = 0;
+    for (const RowResult& result : results) {
+        answered += result.state == RowState::Measured;
+    }
+    EXPECT_EQ(answered, 1000u);
+    std::vector<std::size_t> order = delay_order(results);
+    EXPECT_EQ(results[order[999]].state, RowState::Measured);
+    EXPECT_EQ(results[order[1000]].state, RowState::Failed);
+    std::cout << "check of " << addresses.size() << " rows: " << elapsed.count()
+              << " of the 1 s connect limit, of which starting the workers took "
+              << all_started.count() << " s\n";
+    EXPECT_GE(elapsed.count(), 0.95) << "the silent rows wait out their limit";
+    // Once the last worker runs, the run ends within the slowest limit plus 300 ms.
+    EXPECT_LT((elapsed - all_started).count(), 1.3);
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+    // Starting a thousand threads takes about 0.07 s on an idle machine; Wine needs a few
+    // milliseconds per thread and AddressSanitizer about one, so the whole-run bound holds for
+    // the plain native build only.
+    EXPECT_LT(elapsed.count(), 1.5);
+#endif
+}
+
+}  // namespace
+}  // namespace quorvi

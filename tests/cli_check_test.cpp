@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "cli/run_cli.h"
+#include "latency/icmp_echo_probe.h"
+#include "test_listener.h"
+
+namespace quorvi::cli {
+namespace {
+
+const std::string kExample = std::string(QUORVI_SOURCE_DIR) + "/examples/catalogue.ini";
+
+struct CheckOutput {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CheckOutput check(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"quorvi-hosts", "--source", kExample});
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = run_cli(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> addresses_of(const nlohmann::json& rows) {
+    std::vector<std::string> addresses;
+    for (const nlohmann::json& row : rows) {
+        addresses.push_back(row["address"]);
+    }
+    return addresses;
+}
+
+// Entry 1 lists 127.0.0.1, .2, .3 and 127.1.2.3; only .1 and .3 listen on the port.
+TEST(CliCheck, TcpRowsInDelayOrderAsJson) {
+    TestListener first("127.0.0.1", 0);
+    ASSERT_TRUE(first.listening());
+    TestListener third("127.0.0.3", first.port());
+    ASSERT_TRUE(third.listening());
+    std::string port = std::to_string(first.port());
+
+    CheckOutput result = check({"--lang", "EN", "--json", "check", "1", "--port", port});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find("\"address\""), result.out.find("{\n      \"address\"") + 8)
+        << "each row's keys keep their documented order";
+    nlohmann::json check_json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(check_json["mode"], "TCP");
+    EXPECT_EQ(check_json["port"], first.port());
+    const nlohmann::json& rows = check_json["rows"];
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<std::string> answered = addresses_of(rows);
+    answered.resize(2);
+    std::sort(answered.begin(), answered.end());
+    EXPECT_EQ(answered, (std::vector<std::string>{"127.0.0.1", "127.0.0.3"}));
+    for (int i : {0, 1}) {
+        ASSERT_TRUE(rows[i]["ms"].is_number()) << rows[i];
+        EXPECT_EQ(rows[i]["delay"], std::to_string(rows[i]["ms"].get<int>()));
+    }
+    EXPECT_EQ(rows[2], (nlohmann::json{{"address", "127.0.0.2"},
+                                       {"location", ""},
+                                       {"delay", "Connection failed"},
+                                       {"ms", nullptr}}));
+    EXPECT_EQ(rows[3]["address"], "127.1.2.3") << "failures keep the list's order";
+}
+
+TEST(CliCheck, ReverseProxyRowsShowNormal) {
+    TestListener first("127.0.0.1", 0);
+    ASSERT_TRUE(first.listening());
+    std::string port = std::to_string(first.port());
+    for (auto [language, normal, failed] :
+         {std::tuple{"EN", "Normal", "Connection failed"}, std::tuple{"SC", "正常", "连接失败"}}) {
+        CheckOutput result = check({"--lang", language, "--json", "check", "201", "--port", port});
+        ASSERT_EQ(result.status, 0) << result.err;
+        nlohmann::json rows = nlohmann::json::parse(result.out)["rows"];
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0]["address"], "127.0.0.1");
+        EXPECT_EQ(rows[0]["delay"], normal);
+        EXPECT_TRUE(rows[0]["ms"].is_number()) << "the figure stays beside the text";
+        EXPECT_EQ(rows[1]["delay"], failed);
+    }
+}
+
+TEST(CliCheck, IcmpModeAndTextOutput) {
+    if (!IcmpEchoProbe().unavailable_reason().empty()) {
+        GTEST_SKIP() << IcmpEchoProbe().unavailable_reason();
+    }
+    CheckOutput result = check({"--lang", "EN", "check", "1", "--mode", "ICMP"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "") << "no progress line when standard error is not a terminal";
+    std::istringstream lines(result.out);
+    std::string caption;
+    std::getline(lines, caption);
+    EXPECT_EQ(caption, "Quorvi Hosts Editor - Loopback - Loopback test - Checking Mode: ICMP");
+    EXPECT_NE(result.out.find("\nport 80\n"), std::string::npos);
+    std::size_t rows = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string address;
+        std::string delay;
+        if (fields >> address >> delay && address.rfind("127.", 0) == 0) {
+            ++rows;
+            EXPECT_TRUE(std::all_of(delay.begin(), delay.end(), ::isdigit)) << line;
+        }
+    }
+    EXPECT_EQ(rows, 4u) << result.out;
+}
+
+TEST(CliCheck, Failures) {
+    EXPECT_EQ(check({"check", "999"}).status, 1);
+    EXPECT_EQ(check({"check", "1", "--mode", "udp"}).status, 2);
+    EXPECT_EQ(check({"check"}).status, 2);
+}
+
+}  // namespace
+}  // namespace quorvi::cli

@@ -1,0 +1,149 @@
+// A delay line for measuring the probes: joins two network namespaces through a TUN device in
+// each and holds every IPv4 packet for a set time per far-side address before passing it on.
+// Packets of far-side addresses without a delay are dropped, which makes them silent.
+//
+//   quorvi-delay-line NEAR_NAMESPACE FAR_NAMESPACE ADDRESS=MS...
+//
+// Creates the device "qvnear" in the near namespace and "qvfar" in the far one, prints "ready"
+// and forwards until SIGINT or SIGTERM. Addresses and routes are the caller's to set.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/if_tun.h>
+#include <net/if.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <queue>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int) {
+    stop_requested = 1;
+}
+
+int open_namespace(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// The device belongs to the namespace the process is in when it is created.
+int create_device(int namespace_fd, const char* name) {
+    if (setns(namespace_fd, CLONE_NEWNET) != 0) {
+        return -1;
+    }
+    int device = open("/dev/net/tun", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ifreq request{};
+    request.ifr_flags = IFF_TUN | IFF_NO_PI;
+    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    if (device < 0 || ioctl(device, TUNSETIFF, &request) != 0) {
+        return -1;
+    }
+    return device;
+}
+
+struct HeldPacket {
+    Clock::time_point release;
+    std::uint64_t serial;  // keeps packets of equal release time in arrival order
+    int to_device;
+    std::vector<unsigned char> bytes;
+    bool operator>(const HeldPacket& other) const {
+        return release != other.release ? release > other.release : serial > other.serial;
+    }
+};
+
+std::uint32_t address_at(const std::vector<unsigned char>& packet, std::size_t offset) {
+    std::uint32_t address;
+    std::memcpy(&address, packet.data() + offset, sizeof address);
+    return address;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s NEAR_NAMESPACE FAR_NAMESPACE ADDRESS=MS...\n", argv[0]);
+        return 2;
+    }
+    std::map<std::uint32_t, Clock::duration> delays;
+    for (int i = 3; i < argc; ++i) {
+        std::string rule = argv[i];
+        std::size_t equals = rule.find('=');
+        in_addr address{};
+        if (equals == std::string::npos ||
+            inet_pton(AF_INET, rule.substr(0, equals).c_str(), &address) != 1) {
+            std::fprintf(stderr, "bad rule %s\n", argv[i]);
+            return 2;
+        }
+        delays[address.s_addr] =
+            std::chrono::microseconds(std::lround(std::stod(rule.substr(equals + 1)) * 1000));
+    }
+    int home = open_namespace("/proc/self/ns/net");
+    int near_ns = open_namespace(std::string("/var/run/netns/") + argv[1]);
+    int far_ns = open_namespace(std::string("/var/run/netns/") + argv[2]);
+    int near = near_ns < 0 ? -1 : create_device(near_ns, "qvnear");
+    int far = far_ns < 0 ? -1 : create_device(far_ns, "qvfar");
+    if (near < 0 || far < 0 || setns(home, CLONE_NEWNET) != 0) {
+        std::perror("delay line");
+        return 1;
+    }
+    std::signal(SIGINT, request_stop);
+    std::signal(SIGTERM, request_stop);
+    prctl(PR_SET_TIMERSLACK, 1UL);  // wake on time, not up to 50 us late
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    std::priority_queue<HeldPacket, std::vector<HeldPacket>, std::greater<>> held;
+    std::uint64_t serial = 0;
+    std::vector<unsigned char> buffer(65536);
+    while (!stop_requested) {
+        timespec wait{1, 0};
+        if (!held.empty()) {
+            auto left = std::max(Clock::duration::zero(), held.top().release - Clock::now());
+            auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            wait = {static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
+        }
+        pollfd devices[2] = {{near, POLLIN, 0}, {far, POLLIN, 0}};
+        ppoll(devices, 2, &wait, nullptr);
+        for (int side = 0; side < 2; ++side) {
+            int from = side == 0 ? near : far;
+            for (;;) {
+                ssize_t size = read(from, buffer.data(), buffer.size());
+                if (size < 20 || (buffer[0] >> 4) != 4) {
+                    break;  // nothing more, or not IPv4
+                }
+                std::vector<unsigned char> packet(buffer.begin(), buffer.begin() + size);
+                // Near to far: the far address is the destination; far to near: the source.
+                auto rule = delays.find(address_at(packet, side == 0 ? 16 : 12));
+                if (rule == delays.end()) {
+                    continue;
+                }
+                held.push({Clock::now() + rule->second, serial++, side == 0 ? far : near,
+                           std::move(packet)});
+            }
+        }
+        while (!held.empty() && held.top().release <= Clock::now()) {
+            const HeldPacket& packet = held.top();
+            if (write(packet.to_device, packet.bytes.data(), packet.bytes.size()) < 0) {
+                std::perror("delay line write");
+            }
+            held.pop();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "latency/icmp_echo_probe.h"
+#include "latency/tcp_connect_probe.h"
+#include "test_listener.h"
+
+namespace quorvi {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TimedResult {
+    ProbeResult result;
+    double seconds;
+};
+
+TimedResult timed(const Probe& probe, const std::string& address) {
+    auto start = Clock::now();
+    ProbeResult result = probe.measure(address);
+    return {result, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+TEST(TcpConnectProbe, OpenRefusedAndSilentPorts) {
+    TestListener open("127.0.0.2", 0);
+    ASSERT_TRUE(open.listening());
+    TimedResult answered = timed(TcpConnectProbe(open.port()), "127.0.0.2");
+    ASSERT_TRUE(answered.result.has_value());
+    EXPECT_GE(*answered.result, 0);
+    EXPECT_LE(*answered.result, 50) << "loopback answers at once";
+
+    // Nothing listens on the listener's port at another loopback address: refused at once, and
+    // a refusal is never an answer.
+    TimedResult refused = timed(TcpConnectProbe(open.port()), "127.0.0.3");
+    EXPECT_FALSE(refused.result.has_value());
+    EXPECT_LT(refused.seconds, 0.5);
+
+    SilentListener filtered("127.0.0.4");
+    ASSERT_TRUE(filtered.silent());
+    TimedResult silent = timed(TcpConnectProbe(filtered.port()), "127.0.0.4");
+    EXPECT_FALSE(silent.result.has_value());
+    EXPECT_GE(silent.seconds, 0.95) << "waits out the 1 s limit";
+    EXPECT_LT(silent.seconds, 1.3);
+}
+
+TEST(TcpConnectProbe, UsesTheLowSixteenBitsOfThePort) {
+    TestListener open("127.0.0.2", 0);
+    ASSERT_TRUE(open.listening());
+    EXPECT_TRUE(TcpConnectProbe(0x70000 + open.port()).measure("127.0.0.2").has_value());
+}
+
+TEST(TcpConnectProbe, NeverResolvesNames) {
+    TestListener open("127.0.0.1", 0);
+    ASSERT_TRUE(open.listening());
+    TcpConnectProbe probe(open.port());
+    ASSERT_TRUE(probe.measure("127.0.0.1").has_value());
+    for (const char* address : {"localhost", "", "127.0.0.1 ", "127.0.0.256", "::1"}) {
+        TimedResult result = timed(probe, address);
+        EXPECT_FALSE(result.result.has_value()) << address;
+        EXPECT_LT(result.seconds, 0.5) << address << " fails without waiting";
+    }
+}
+
+TEST(IcmpEchoProbe, LoopbackAnswersAndNamesAreResolved) {
+    IcmpEchoProbe probe;
+    if (!probe.unavailable_reason().empty()) {
+        GTEST_SKIP() << probe.unavailable_reason();
+    }
+    for (const char* address : {"127.0.0.1", "127.0.0.7", "localhost"}) {
+        ProbeResult result = probe.measure(address);
+        ASSERT_TRUE(result.has_value()) << address;
+        EXPECT_GE(*result, 0) << address;
+        EXPECT_LE(*result, 50) << address;
+    }
+    TimedResult unknown = timed(probe, "no-such-host.invalid");
+    EXPECT_FALSE(unknown.result.has_value());
+    EXPECT_FALSE(probe.measure("").has_value());
+}
+
+TEST(IcmpEchoProbe, ManyConcurrentProbesEachGetTheirOwnReply) {
+    IcmpEchoProbe probe;
+    if (!probe.unavailable_reason().empty()) {
+        GTEST_SKIP() << probe.unavailable_reason();
+    }
+    std::vector<std::thread> workers;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 64; ++i) {
+        workers.emplace_back(
+            [&, i] { answered += probe.measure("127.0.1." + std::to_string(i + 1)).has_value(); });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(answered.load(), 64);
+}
+
+}  // namespace
+}  // namespace quorvi

@@ -1,0 +1,158 @@
+// Probes against a host that never answers: a TUN device inside a private network namespace
+// that nobody reads, so requests vanish without a trace and nothing leaves this machine.
+#ifdef __linux__
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/if_tun.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "latency/icmp_echo_probe.h"
+#include "latency/tcp_connect_probe.h"
+
+namespace quorvi {
+namespace {
+
+constexpr char kDevice[] = "qvsilent";
+
+bool set_interface(int control, unsigned long request, const char* address) {
+    ifreq change{};
+    std::strncpy(change.ifr_name, kDevice, IFNAMSIZ - 1);
+    auto* target = reinterpret_cast<sockaddr_in*>(&change.ifr_addr);
+    target->sin_family = AF_INET;
+    inet_pton(AF_INET, address, &target->sin_addr);
+    return ioctl(control, request, &change) == 0;
+}
+
+bool bring_up(int control, const char* name) {
+    ifreq flags{};
+    std::strncpy(flags.ifr_name, name, IFNAMSIZ - 1);
+    if (ioctl(control, SIOCGIFFLAGS, &flags) != 0) {
+        return false;
+    }
+    flags.ifr_flags |= IFF_UP;
+    return ioctl(control, SIOCSIFFLAGS, &flags) == 0;
+}
+
+// Joins a fresh network namespace (this thread and the threads it starts only) holding a silent
+// TUN device on 10.77.0.1/24. Returns the open device, or -1 with the reason.
+int enter_silent_network(std::string& reason) {
+    if (unshare(CLONE_NEWNET) != 0) {
+        reason = std::string("no private network namespace: ") + std::strerror(errno);
+        return -1;
+    }
+    int device = open("/dev/net/tun", O_RDWR | O_CLOEXEC);
+    ifreq request{};
+    request.ifr_flags = IFF_TUN | IFF_NO_PI;
+    std::strncpy(request.ifr_name, kDevice, IFNAMSIZ - 1);
+    if (device < 0 || ioctl(device, TUNSETIFF, &request) != 0) {
+        reason = std::string("no TUN device: ") + std::strerror(errno);
+        return -1;
+    }
+    int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    bool ready = set_interface(control, SIOCSIFADDR, "10.77.0.1") &&
+                 set_interface(control, SIOCSIFNETMASK, "255.255.255.0") &&
+                 bring_up(control, kDevice) && bring_up(control, "lo");
+    close(control);
+    if (!ready) {
+        reason = std::string("cannot configure the TUN device: ") + std::strerror(errno);
+        close(device);
+        return -1;
+    }
+    return device;
+}
+
+struct Timed {
+    ProbeResult result;
+    double seconds = 0;
+};
+
+Timed timed(const Probe& probe, const std::string& address) {
+    auto start = std::chrono::steady_clock::now();
+    ProbeResult result = probe.measure(address);
+    return {result,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+TEST(SilentNetwork, ProbesWaitOutTheirLimitsAndFail) {
+    std::string skipped;
+    Timed echo, connect, no_route;
+    std::thread inside([&] {
+        int device = enter_silent_network(skipped);
+        if (device < 0) {
+            return;
+        }
+        IcmpEchoProbe echo_probe;
+        if (!echo_probe.unavailable_reason().empty()) {
+            skipped = echo_probe.unavailable_reason();
+            close(device);
+            return;
+        }
+        std::thread connecting([&] { connect = timed(TcpConnectProbe(80), "10.77.0.2"); });
+        echo = timed(echo_probe, "10.77.0.2");
+        no_route = timed(echo_probe, "10.78.0.1");
+        connecting.join();
+        close(device);
+    });
+    inside.join();
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+    EXPECT_FALSE(echo.result.has_value());
+    EXPECT_GE(echo.seconds, 1.45) << "the echo waits its 1500 ms";
+    EXPECT_LT(echo.seconds, 1.8);
+    EXPECT_FALSE(connect.result.has_value());
+    EXPECT_GE(connect.seconds, 0.95) << "the connection waits its 1 s";
+    EXPECT_LT(connect.seconds, 1.3);
+    EXPECT_FALSE(no_route.result.has_value());
+    EXPECT_LT(no_route.seconds, 0.5) << "an address without a route fails at once";
+}
+
+// The namespace's own ping_group_range admits every group, so the probe takes an ICMP datagram
+// socket rather than a raw one.
+TEST(SilentNetwork, DatagramEchoSocketWhenTheGroupRangeAllows) {
+    std::string skipped;
+    Timed loopback, silent;
+    std::thread inside([&] {
+        int device = enter_silent_network(skipped);
+        if (device < 0) {
+            return;
+        }
+        std::ofstream("/proc/sys/net/ipv4/ping_group_range") << "0 2147483647\n";
+        int datagram = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (datagram < 0) {
+            skipped = std::string("no ICMP datagram socket: ") + std::strerror(errno);
+        } else {
+            close(datagram);
+            IcmpEchoProbe probe(std::chrono::milliseconds(300));
+            loopback = timed(probe, "127.0.0.1");
+            silent = timed(probe, "10.77.0.2");
+        }
+        close(device);
+    });
+    inside.join();
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+    ASSERT_TRUE(loopback.result.has_value());
+    EXPECT_LE(*loopback.result, 50);
+    EXPECT_FALSE(silent.result.has_value());
+    EXPECT_GE(silent.seconds, 0.29);
+}
+
+}  // namespace
+}  // namespace quorvi
+#endif
