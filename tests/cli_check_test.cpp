@@ -5,6 +5,8 @@
 
 #include "cli/run_cli.h"
 #include "latency/icmp_echo_probe.h"
+#include "location_fixture.h"
+#include "temp_dir.h"
 #include "test_listener.h"
 
 namespace quorvi::cli {
@@ -18,8 +20,20 @@ struct CheckOutput {
     std::string err;
 };
 
+// The rows are located like show's; one small database serves the whole test binary.
+const std::string& database_path() {
+    static TempDir directory;
+    static const std::string path = [] {
+        std::filesystem::path database = directory.path() / "quorvi_IP.dat";
+        write_sample_database(database);
+        return database.string();
+    }();
+    return path;
+}
+
 CheckOutput check(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"quorvi-hosts", "--source", kExample});
+    arguments.insert(arguments.begin(),
+                     {"quorvi-hosts", "--source", kExample, "--db", database_path()});
     std::ostringstream out;
     std::ostringstream err;
     int status = run_cli(arguments, out, err);
