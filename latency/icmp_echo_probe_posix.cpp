@@ -13,29 +13,14 @@
 
 #include "latency/echo_packet.h"
 #include "latency/icmp_echo_probe.h"
-#include "latency/ipv4_address.h"
+#include "latency/socket_handle_posix.h"
+#include "support/ipv4_address.h"
 
 namespace quorvi {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class SocketHandle {
-  public:
-    explicit SocketHandle(int fd) : fd_(fd) {}
-    ~SocketHandle() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    SocketHandle(const SocketHandle&) = delete;
-    SocketHandle& operator=(const SocketHandle&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Raw sockets see every echo reply of the host, so each probe of the process needs its own
 // identifier and sequence pair; the payload token rules out the rest.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "latency/icmp_echo_probe.h"
-#include "latency/ipv4_address.h"
+#include "support/ipv4_address.h"
 
 namespace quorvi {
 

@@ -5,30 +5,15 @@
 
 #include <cerrno>
 
-#include "latency/ipv4_address.h"
+#include "latency/socket_handle_posix.h"
 #include "latency/tcp_connect_probe.h"
+#include "support/ipv4_address.h"
 
 namespace quorvi {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class SocketHandle {
-  public:
-    explicit SocketHandle(int fd) : fd_(fd) {}
-    ~SocketHandle() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    SocketHandle(const SocketHandle&) = delete;
-    SocketHandle& operator=(const SocketHandle&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Waits until the pending connection settles or the deadline passes. poll, unlike select, has
 // no limit on the descriptor's value, and a thousand-row check goes past 1024.

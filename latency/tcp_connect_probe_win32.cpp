@@ -1,7 +1,7 @@
 #include <winsock2.h>
 
-#include "latency/ipv4_address.h"
 #include "latency/tcp_connect_probe.h"
+#include "support/ipv4_address.h"
 
 namespace quorvi {
 

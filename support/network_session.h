@@ -4,7 +4,7 @@
 namespace quorvi {
 
 class NetworkSession {
-public:
+  public:
     NetworkSession();
     ~NetworkSession();
     NetworkSession(const NetworkSession&) = delete;
@@ -12,7 +12,7 @@ public:
 
     bool started() const { return started_; }
 
-private:
+  private:
     bool started_ = false;
 };
 

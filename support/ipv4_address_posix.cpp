@@ -1,12 +1,14 @@
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
-#include "latency/ipv4_address.h"
+#include "support/ipv4_address.h"
 
 namespace quorvi {
 
 std::optional<std::uint32_t> parse_ipv4(const std::string& text) {
-    IN_ADDR address{};
+    in_addr address{};
     if (inet_pton(AF_INET, text.c_str(), &address) != 1) {
         return std::nullopt;
     }
@@ -20,14 +22,13 @@ std::optional<std::uint32_t> resolve_ipv4(const std::string& text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    ADDRINFOA hints{};
+    addrinfo hints{};
     hints.ai_family = AF_INET;
-    ADDRINFOA* found = nullptr;
+    addrinfo* found = nullptr;
     if (getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || !found) {
         return std::nullopt;
     }
-    std::uint32_t address =
-        reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.S_un.S_addr;
+    std::uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
     freeaddrinfo(found);
     return address;
 }

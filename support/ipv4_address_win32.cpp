@@ -1,14 +1,14 @@
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <winsock2.h>
 
-#include "latency/ipv4_address.h"
+#include <ws2tcpip.h>
+
+#include "support/ipv4_address.h"
+#include "support/wide_text.h"
 
 namespace quorvi {
 
 std::optional<std::uint32_t> parse_ipv4(const std::string& text) {
-    in_addr address{};
+    IN_ADDR address{};
     if (inet_pton(AF_INET, text.c_str(), &address) != 1) {
         return std::nullopt;
     }
@@ -22,14 +22,16 @@ std::optional<std::uint32_t> resolve_ipv4(const std::string& text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    addrinfo hints{};
+    // The wide resolver, so that a name outside the ANSI code page survives.
+    ADDRINFOW hints{};
     hints.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || !found) {
+    ADDRINFOW* found = nullptr;
+    if (GetAddrInfoW(wide_from_utf8(text).c_str(), nullptr, &hints, &found) != 0 || !found) {
         return std::nullopt;
     }
-    std::uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-    freeaddrinfo(found);
+    std::uint32_t address =
+        reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.S_un.S_addr;
+    FreeAddrInfoW(found);
     return address;
 }
 

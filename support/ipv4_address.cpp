@@ -1,0 +1,12 @@
+#include "support/ipv4_address.h"
+
+namespace quorvi {
+
+std::string format_ipv4(std::uint32_t address) {
+    // Network byte order: the first byte in memory is the first piece.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
+}
+
+}  // namespace quorvi
