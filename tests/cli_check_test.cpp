@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "cli/run_cli.h"
+#include "cli_run.h"
 #include "latency/icmp_echo_probe.h"
 #include "location_fixture.h"
 #include "temp_dir.h"
@@ -11,14 +11,6 @@
 
 namespace quorvi::cli {
 namespace {
-
-const std::string kExample = std::string(QUORVI_SOURCE_DIR) + "/examples/catalogue.ini";
-
-struct CheckOutput {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 // The rows are located like show's; one small database serves the whole test binary.
 const std::string& database_path() {
@@ -31,13 +23,9 @@ const std::string& database_path() {
     return path;
 }
 
-CheckOutput check(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(),
-                     {"quorvi-hosts", "--source", kExample, "--db", database_path()});
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = run_cli(arguments, out, err);
-    return {status, out.str(), err.str()};
+CliRun check(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--source", kExampleCatalogue, "--db", database_path()});
+    return run_command_line(std::move(arguments));
 }
 
 std::vector<std::string> addresses_of(const nlohmann::json& rows) {
@@ -56,7 +44,7 @@ TEST(CliCheck, TcpRowsInDelayOrderAsJson) {
     ASSERT_TRUE(third.listening());
     std::string port = std::to_string(first.port());
 
-    CheckOutput result = check({"--lang", "EN", "--json", "check", "1", "--port", port});
+    CliRun result = check({"--lang", "EN", "--json", "check", "1", "--port", port});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.find("\"address\""), result.out.find("{\n      \"address\"") + 8)
         << "each row's keys keep their documented order";
@@ -86,7 +74,7 @@ TEST(CliCheck, ReverseProxyRowsShowNormal) {
     std::string port = std::to_string(first.port());
     for (auto [language, normal, failed] :
          {std::tuple{"EN", "Normal", "Connection failed"}, std::tuple{"SC", "正常", "连接失败"}}) {
-        CheckOutput result = check({"--lang", language, "--json", "check", "201", "--port", port});
+        CliRun result = check({"--lang", language, "--json", "check", "201", "--port", port});
         ASSERT_EQ(result.status, 0) << result.err;
         nlohmann::json rows = nlohmann::json::parse(result.out)["rows"];
         ASSERT_EQ(rows.size(), 2u);
@@ -101,7 +89,7 @@ TEST(CliCheck, IcmpModeAndTextOutput) {
     if (!IcmpEchoProbe().unavailable_reason().empty()) {
         GTEST_SKIP() << IcmpEchoProbe().unavailable_reason();
     }
-    CheckOutput result = check({"--lang", "EN", "check", "1", "--mode", "ICMP"});
+    CliRun result = check({"--lang", "EN", "check", "1", "--mode", "ICMP"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "") << "no progress line when standard error is not a terminal";
     std::istringstream lines(result.out);

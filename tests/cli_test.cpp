@@ -1,4 +1,3 @@
-#include "cli/run_cli.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -7,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "cli_run.h"
 #include "http_test_server.h"
 #include "location_fixture.h"
 #include "temp_dir.h"
@@ -14,20 +14,10 @@
 namespace quorvi::cli {
 namespace {
 
-const std::string kExample = std::string(QUORVI_SOURCE_DIR) + "/examples/catalogue.ini";
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+const std::string& kExample = kExampleCatalogue;
 
 CliRun run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "quorvi-hosts");
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = run_cli(arguments, out, err);
-    return {status, out.str(), err.str()};
+    return run_command_line(std::move(arguments));
 }
 
 TEST(Cli, MenuJsonOfTheExampleCatalogue) {

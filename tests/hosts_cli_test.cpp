@@ -5,21 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/run_cli.h"
+#include "cli_run.h"
 #include "hosts/hosts_backup.h"
 #include "support/file_io.h"
 #include "temp_dir.h"
 
 namespace quorvi::cli {
 namespace {
-
-const std::string kExample = std::string(QUORVI_SOURCE_DIR) + "/examples/catalogue.ini";
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 struct HostsCli : ::testing::Test {
     TempDir dir;
@@ -35,15 +27,12 @@ struct HostsCli : ::testing::Test {
     }
 
     CliRun run(std::vector<std::string> command, bool with_files = true) {
-        std::vector<std::string> arguments = {"quorvi-hosts", "--source", kExample, "--lang", "EN"};
+        std::vector<std::string> arguments = {"--source", kExampleCatalogue, "--lang", "EN"};
         arguments.insert(arguments.end(), command.begin(), command.end());
         if (with_files) {
             arguments.insert(arguments.end(), {"--hosts-file", hosts, "--backup-dir", backups});
         }
-        std::ostringstream out;
-        std::ostringstream err;
-        int status = run_cli(arguments, out, err);
-        return {status, out.str(), err.str()};
+        return run_command_line(arguments);
     }
 };
 
