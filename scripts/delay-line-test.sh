@@ -101,7 +101,7 @@ print(f"=== {os.environ['LABEL']}: medians within {tolerance} ms of the round tr
 
 def check(entry, *extra):
     command = ["ip", "netns", "exec", os.environ["NEAR"], *program,
-               "--source", os.environ["CATALOGUE"], "--lang", "EN", "--json", "check", entry, *extra]
+               "--source", os.environ["CATALOGUE"], "--db", os.environ["DATABASE"], "--lang", "EN", "--json", "check", entry, *extra]
     started = time.monotonic()
     output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     return json.loads(output), time.monotonic() - started
@@ -165,7 +165,13 @@ if median >= 1.3:
 sys.exit(1 if failed else 0)
 PYTHON
 
-export NEAR="$near" CATALOGUE="$work/catalogue.ini"
+# The check locates its rows, so it needs a location database; a one-range one will do.
+echo "0,4294967295,US" >"$work/geoip"
+echo '{"3166-1": [{"alpha_2": "US", "name": "United States"}]}' >"$work/iso.json"
+"$cli" ipdb build --out "$work/quorvi_IP.dat" --geoip "$work/geoip" --iso-codes "$work/iso.json" \
+    >/dev/null
+
+export NEAR="$near" CATALOGUE="$work/catalogue.ini" DATABASE="$work/quorvi_IP.dat"
 LABEL="native" PROGRAM="[\"$cli\"]" TOLERANCE_MS=2 BOUND_THOUSAND=1 python3 "$work/measure.py"
 if [[ -n "$windows_build" ]]; then
     export WINEDEBUG=-all
