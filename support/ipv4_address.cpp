@@ -2,6 +2,13 @@
 
 namespace quorvi {
 
+std::optional<std::uint32_t> resolve_ipv4(const std::string& text) {
+    if (std::optional<std::uint32_t> address = parse_ipv4(text)) {
+        return address;
+    }
+    return text.empty() ? std::nullopt : lookup_first_ipv4(text);
+}
+
 std::string format_ipv4(std::uint32_t address) {
     // Network byte order: the first byte in memory is the first piece.
     const auto* bytes = reinterpret_cast<const unsigned char*>(&address);

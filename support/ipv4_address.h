@@ -13,6 +13,10 @@ std::optional<std::uint32_t> parse_ipv4(const std::string& text);
 // (UTF-8). On Windows the socket library must have been started.
 std::optional<std::uint32_t> resolve_ipv4(const std::string& text);
 
+// The first IPv4 address the system resolver gives for a host name (UTF-8), with no dotted-quad
+// shortcut; one platform half each.
+std::optional<std::uint32_t> lookup_first_ipv4(const std::string& host);
+
 // The dotted-quad text of an address in network byte order.
 std::string format_ipv4(std::uint32_t address);
 

@@ -15,17 +15,11 @@ std::optional<std::uint32_t> parse_ipv4(const std::string& text) {
     return address.s_addr;
 }
 
-std::optional<std::uint32_t> resolve_ipv4(const std::string& text) {
-    if (std::optional<std::uint32_t> address = parse_ipv4(text)) {
-        return address;
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
+std::optional<std::uint32_t> lookup_first_ipv4(const std::string& host) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     addrinfo* found = nullptr;
-    if (getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || !found) {
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
         return std::nullopt;
     }
     std::uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;

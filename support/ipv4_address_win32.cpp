@@ -15,18 +15,12 @@ std::optional<std::uint32_t> parse_ipv4(const std::string& text) {
     return address.s_addr;
 }
 
-std::optional<std::uint32_t> resolve_ipv4(const std::string& text) {
-    if (std::optional<std::uint32_t> address = parse_ipv4(text)) {
-        return address;
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
+std::optional<std::uint32_t> lookup_first_ipv4(const std::string& host) {
     // The wide resolver, so that a name outside the ANSI code page survives.
     ADDRINFOW hints{};
     hints.ai_family = AF_INET;
     ADDRINFOW* found = nullptr;
-    if (GetAddrInfoW(wide_from_utf8(text).c_str(), nullptr, &hints, &found) != 0 || !found) {
+    if (GetAddrInfoW(wide_from_utf8(host).c_str(), nullptr, &hints, &found) != 0 || !found) {
         return std::nullopt;
     }
     std::uint32_t address =
