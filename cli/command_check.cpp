@@ -71,7 +71,8 @@ std::unique_ptr<Probe> make_probe(CheckMode mode, std::int32_t port, CliContext&
 }
 
 void print_rows(CliContext& context, const GroupEntry& entry, const std::string& caption,
-                CheckMode mode, std::int32_t port, const std::vector<RowResult>& results) {
+                CheckMode mode, std::int32_t port, const std::vector<RowResult>& results,
+                std::chrono::duration<double> took) {
     Language language = context.language();
     std::vector<std::size_t> order = delay_order(results);
     if (context.json) {
@@ -85,10 +86,12 @@ void print_rows(CliContext& context, const GroupEntry& entry, const std::string&
                             {"delay", results[row].text},
                             {"ms", ms}});
         }
-        context.out
-            << nlohmann::json{{"mode", check_mode_name(mode)}, {"port", port}, {"rows", rows}}.dump(
-                   2)
-            << '\n';
+        context.out << nlohmann::ordered_json{{"mode", check_mode_name(mode)},
+                                              {"port", port},
+                                              {"rows", rows},
+                                              {"seconds", took.count()}}
+                           .dump(2)
+                    << '\n';
         return;
     }
     std::ostream& out = context.out;
@@ -142,9 +145,11 @@ void run_check_command(CliContext& context, const CheckOptions& options) {
     hooks.on_wait = [&progress](std::size_t finished, std::size_t total) {
         progress.show(finished, total);
     };
+    auto started = std::chrono::steady_clock::now();
     std::vector<RowResult> results = run_check(entry.addresses, *probe, column, hooks);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     progress.clear();
-    print_rows(context, entry, caption, mode, port, results);
+    print_rows(context, entry, caption, mode, port, results, took);
 }
 
 }  // namespace

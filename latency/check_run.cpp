@@ -6,14 +6,13 @@
 #include <mutex>
 
 #include "latency/socket_capacity.h"
-#include "latency/worker_thread.h"
 
 namespace quorvi {
 
 namespace {
 
-// What the workers of one run share with the waiting thread. Workers are not joined, so each
-// holds the state until its last step.
+// What the probe's threads share with the waiting thread. They are not joined, so each holds
+// the state until its last step.
 class RunState {
   public:
     RunState(std::size_t rows, const CheckRunHooks& hooks)
@@ -55,7 +54,7 @@ class RunState {
 
   private:
     std::vector<RowResult> results_;
-    const std::size_t total_;  // results_ is moved out while the last workers still count
+    const std::size_t total_;  // results_ is moved out while the last rows still count
     const CheckRunHooks& hooks_;
     std::atomic<std::size_t> finished_{0};
     std::mutex mutex_;
@@ -69,19 +68,14 @@ std::vector<RowResult> run_check(std::span<const std::string> addresses, const P
     reserve_socket_capacity(addresses.size());
     auto state = std::make_shared<RunState>(addresses.size(), hooks);
     for (std::size_t row = 0; row < addresses.size(); ++row) {
-        // Probe, column and address outlive the worker's use of them: the run does not return
-        // before every worker has finished.
-        const std::string& address = addresses[row];
-        bool started = start_worker_thread([state, &probe, &column, &address, row] {
-            state->report(row, column.measuring());
-            state->report(row, column.result(probe.measure(address)));
-            state->finish();
-        });
-        if (!started) {
-            state->report(row, column.result(std::nullopt));
-            state->finish();
-        }
+        state->report(row, column.measuring());
     }
+    // Probe, column and addresses outlive their use: the run does not return before every row
+    // has finished.
+    probe.start_all(addresses, [state, &column](std::size_t row, ProbeResult ms) {
+        state->report(row, column.result(ms));
+        state->finish();
+    });
     state->wait();
     return state->take_results();
 }

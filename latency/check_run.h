@@ -1,5 +1,6 @@
 #pragma once
-// The check run: every address measured at once, one worker thread per row.
+// The check run: every address measured at once, the probe's connections or echo requests
+// all in flight together.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -13,18 +14,19 @@
 namespace quorvi {
 
 struct CheckRunHooks {
-    // Called on the row's worker thread, first with the measuring text and then with the
-    // result; workers call it concurrently. The GUI hands the cell write to its own thread.
+    // Called for every row first with the measuring text (on the thread that runs the check) and
+    // then with its result (on one of the probe's threads, several at once). One thread may
+    // report many rows, so this must not block: the GUI posts the cell write to its own thread.
     std::function<void(std::size_t row, const RowResult& result)> on_row;
 
-    // Called on the thread that runs the check, about every `wait_step`, until every worker has
+    // Called on the thread that runs the check, about every `wait_step`, until every row has
     // finished: the GUI processes its window messages here, the command line draws progress.
     std::function<void(std::size_t finished, std::size_t total)> on_wait;
     std::chrono::milliseconds wait_step{5};
 };
 
 // Measures every address with `probe` and returns the rows' results in row order. Any number
-// of rows is measured; a worker that cannot be started gives its row the failure text.
+// of rows is measured; a row whose measurement cannot be started gets the failure text.
 std::vector<RowResult> run_check(std::span<const std::string> addresses, const Probe& probe,
                                  const DelayColumn& column, const CheckRunHooks& hooks = {});
 

@@ -24,9 +24,12 @@ class IcmpEchoProbe final : public Probe {
     // unreachable" is a failure, not a delay.
     ProbeResult measure(const std::string& address) const override;
 
+    void start_all(std::span<const std::string> addresses, RowSettled settled) const override;
+
   private:
     struct System;
-    std::unique_ptr<System> system_;
+    // Shared with the thread that waits for a check's replies, which may outlive the probe.
+    std::shared_ptr<System> system_;
     std::chrono::milliseconds timeout_;
     std::string unavailable_reason_;
 };

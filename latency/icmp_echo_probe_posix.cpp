@@ -43,7 +43,7 @@ struct IcmpEchoProbe::System {
 };
 
 IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
-    : system_(std::make_unique<System>()), timeout_(timeout) {
+    : system_(std::make_shared<System>()), timeout_(timeout) {
     for (int type : {SOCK_DGRAM, SOCK_RAW}) {
         int fd = socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
         if (fd >= 0) {
@@ -109,6 +109,11 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
             return whole_milliseconds(received - start);
         }
     }
+}
+
+// A thread per row, each with its own socket and wait: starting a thread is cheap on Linux.
+void IcmpEchoProbe::start_all(std::span<const std::string> addresses, RowSettled settled) const {
+    Probe::start_all(addresses, std::move(settled));
 }
 
 }  // namespace quorvi

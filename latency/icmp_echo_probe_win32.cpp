@@ -1,41 +1,60 @@
 // Echo requests through the system's ICMP echo functions. The library comes from the system
 // directory only: the process runs elevated, and an icmp.dll planted beside the program must
-// never load.
+// never load. A check sends every row's request from one thread and hears the replies as
+// asynchronous procedure calls, so a thousand rows need no thousand threads.
 #include <winsock2.h>
 
 #include <windows.h>
 
 #include <ipexport.h>
+#include <winternl.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "latency/icmp_echo_probe.h"
+#include "latency/worker_thread.h"
 #include "support/ipv4_address.h"
 
 namespace quorvi {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+using EchoSettledRoutine = void(NTAPI*)(void* context, IO_STATUS_BLOCK* status, ULONG reserved);
 using IcmpCreateFileFunction = HANDLE(WINAPI*)();
 using IcmpCloseHandleFunction = BOOL(WINAPI*)(HANDLE);
-using IcmpSendEchoFunction = DWORD(WINAPI*)(HANDLE, IPAddr, LPVOID, WORD, PIP_OPTION_INFORMATION,
-                                            LPVOID, DWORD, DWORD);
+using IcmpSendEcho2Function = DWORD(WINAPI*)(HANDLE echo, HANDLE event, EchoSettledRoutine routine,
+                                             void* context, IPAddr address, LPVOID data,
+                                             WORD data_size, PIP_OPTION_INFORMATION options,
+                                             LPVOID reply, DWORD reply_size, DWORD timeout);
+using IcmpParseRepliesFunction = DWORD(WINAPI*)(LPVOID reply, DWORD reply_size);
 
 template <typename Function>
 Function find_function(HMODULE library, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-}  // namespace
+constexpr char kRequestData[8] = "quorvi";
 
-struct IcmpEchoProbe::System {
+// A request that the system has not settled after its own time-out plus this is given up.
+constexpr std::chrono::seconds kGiveUpAfter{3};
+
+// The system's echo functions, loaded once per probe.
+struct EchoLibrary {
+    EchoLibrary() = default;
+    EchoLibrary(const EchoLibrary&) = delete;
+    EchoLibrary& operator=(const EchoLibrary&) = delete;
+
     HMODULE library = nullptr;
     IcmpCreateFileFunction create_file = nullptr;
     IcmpCloseHandleFunction close_handle = nullptr;
-    IcmpSendEchoFunction send_echo = nullptr;
+    IcmpSendEcho2Function send_echo = nullptr;
+    IcmpParseRepliesFunction parse_replies = nullptr;
 
-    ~System() {
+    ~EchoLibrary() {
         if (library) {
             FreeLibrary(library);
         }
@@ -48,8 +67,9 @@ struct IcmpEchoProbe::System {
         }
         create_file = find_function<IcmpCreateFileFunction>(library, "IcmpCreateFile");
         close_handle = find_function<IcmpCloseHandleFunction>(library, "IcmpCloseHandle");
-        send_echo = find_function<IcmpSendEchoFunction>(library, "IcmpSendEcho");
-        if (create_file && close_handle && send_echo) {
+        send_echo = find_function<IcmpSendEcho2Function>(library, "IcmpSendEcho2");
+        parse_replies = find_function<IcmpParseRepliesFunction>(library, "IcmpParseReplies");
+        if (create_file && close_handle && send_echo && parse_replies) {
             return true;
         }
         FreeLibrary(library);
@@ -58,8 +78,179 @@ struct IcmpEchoProbe::System {
     }
 };
 
+class EchoRun;
+
+struct EchoRequest {
+    EchoRun* run = nullptr;
+    std::size_t row = 0;
+    bool awaited = false;  // the system will call back for it
+    bool settled = false;
+    // Room for one reply record, its echoed data, an ICMP error's 8 bytes and the status block
+    // the system keeps there for an asynchronous request. A fixed 36 bytes fits a 32-bit
+    // record only; the 64-bit record is larger.
+    unsigned char
+        reply[sizeof(ICMP_ECHO_REPLY) + sizeof kRequestData + 8 + sizeof(IO_STATUS_BLOCK)] = {};
+};
+
+// Every row's echo request in flight at once from one echo handle. Replies arrive as
+// asynchronous procedure calls, which run only on this thread and only while it waits.
+class EchoRun {
+  public:
+    EchoRun(const EchoLibrary& system, std::size_t rows, std::chrono::milliseconds timeout,
+            const RowSettled& settled)
+        : system_(system),
+          requests_(std::make_unique<EchoRequest[]>(rows)),
+          rows_(rows),
+          timeout_(timeout),
+          settled_(settled),
+          echo_(system.create_file()) {}
+
+    ~EchoRun() {
+        if (echo_ != INVALID_HANDLE_VALUE) {
+            system_.close_handle(echo_);
+        }
+    }
+    EchoRun(const EchoRun&) = delete;
+    EchoRun& operator=(const EchoRun&) = delete;
+
+    // Dotted-quad rows go out first; host names follow once resolved, one after another, so
+    // that a slow name lookup holds up no address.
+    void run(std::span<const std::string> addresses) {
+        std::vector<std::size_t> names;
+        for (std::size_t row = 0; row < rows_; ++row) {
+            std::optional<std::uint32_t> ip = parse_ipv4(addresses[row]);
+            if (ip) {
+                send(row, *ip);
+            } else {
+                names.push_back(row);
+            }
+        }
+        for (std::size_t row : names) {
+            std::optional<std::uint32_t> ip = resolve_ipv4(addresses[row]);
+            if (ip) {
+                send(row, *ip);
+            } else {
+                settle(row, std::nullopt);
+            }
+        }
+        wait_for_replies(last_sent_ + timeout_ + kGiveUpAfter);
+        if (outstanding_ > 0) {
+            give_up();
+        }
+    }
+
+    static void NTAPI on_settled(void* context, IO_STATUS_BLOCK*, ULONG) {
+        auto& request = *static_cast<EchoRequest*>(context);
+        if (request.awaited) {
+            request.awaited = false;
+            --request.run->outstanding_;
+        }
+        request.run->read_reply(request);
+    }
+
+  private:
+    void send(std::size_t row, std::uint32_t ip) {
+        EchoRequest& request = requests_[row];
+        request.run = this;
+        request.row = row;
+        if (echo_ == INVALID_HANDLE_VALUE) {
+            settle(row, std::nullopt);
+            return;
+        }
+        last_sent_ = Clock::now();
+        // Counted before the call: nothing says the call back cannot come while it runs.
+        request.awaited = true;
+        ++outstanding_;
+        DWORD replies = system_.send_echo(echo_, nullptr, &EchoRun::on_settled, &request, ip,
+                                          const_cast<char*>(kRequestData), sizeof kRequestData,
+                                          nullptr, request.reply, sizeof request.reply,
+                                          static_cast<DWORD>(timeout_.count()));
+        if (replies == 0 && GetLastError() == ERROR_IO_PENDING) {
+            return;
+        }
+        // Settled at once, so no call back is due; one that comes anyway finds the row settled.
+        if (request.awaited) {
+            request.awaited = false;
+            --outstanding_;
+        }
+        if (replies != 0) {
+            read_reply(request);
+        } else if (!request.settled) {
+            settle(row, std::nullopt);
+        }
+    }
+
+    void read_reply(EchoRequest& request) {
+        if (request.settled) {
+            return;
+        }
+        ICMP_ECHO_REPLY record{};
+        if (system_.parse_replies(request.reply, sizeof request.reply) == 0) {
+            settle(request.row, std::nullopt);
+            return;
+        }
+        std::memcpy(&record, request.reply, sizeof record);
+        // Only an echo reply counts: an error answer such as "destination unreachable" is a
+        // failure, not a delay. The system times the echo itself, next to the socket; a clock
+        // around the call would add the library's own overhead.
+        settle(request.row, record.Status == IP_SUCCESS
+                                ? ProbeResult(static_cast<std::int32_t>(record.RoundTripTime))
+                                : std::nullopt);
+    }
+
+    void settle(std::size_t row, ProbeResult result) {
+        requests_[row].settled = true;
+        settled_(row, result);
+    }
+
+    void wait_for_replies(Clock::time_point until) {
+        while (outstanding_ > 0) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0) {
+                return;
+            }
+            SleepEx(static_cast<DWORD>(left.count()), TRUE);
+        }
+    }
+
+    // The system never settled some requests. Closing the handle cancels them; their buffers
+    // stay allocated for good unless the cancellations arrive, since the system may still
+    // write there.
+    void give_up() {
+        for (std::size_t row = 0; row < rows_; ++row) {
+            if (requests_[row].run && !requests_[row].settled) {
+                settle(row, std::nullopt);
+            }
+        }
+        system_.close_handle(echo_);
+        echo_ = INVALID_HANDLE_VALUE;
+        wait_for_replies(Clock::now() + kGiveUpAfter);
+        if (outstanding_ > 0) {
+            requests_.release();
+        }
+    }
+
+    const EchoLibrary& system_;
+    std::unique_ptr<EchoRequest[]> requests_;
+    std::size_t rows_;
+    std::chrono::milliseconds timeout_;
+    const RowSettled& settled_;
+    HANDLE echo_;
+    std::size_t outstanding_ = 0;
+    Clock::time_point last_sent_ = Clock::now();
+};
+
+void echo_all(const EchoLibrary& system, std::span<const std::string> addresses,
+              std::chrono::milliseconds timeout, const RowSettled& settled) {
+    EchoRun(system, addresses.size(), timeout, settled).run(addresses);
+}
+
+}  // namespace
+
+struct IcmpEchoProbe::System : EchoLibrary {};
+
 IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
-    : system_(std::make_unique<System>()), timeout_(timeout) {
+    : system_(std::make_shared<System>()), timeout_(timeout) {
     // Current systems export the echo functions from iphlpapi.dll; icmp.dll is the older home.
     if (!system_->load(L"iphlpapi.dll") && !system_->load(L"icmp.dll")) {
         unavailable_reason_ =
@@ -71,36 +262,32 @@ IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
 IcmpEchoProbe::~IcmpEchoProbe() = default;
 
 ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
+    ProbeResult result;
+    if (system_->library) {
+        echo_all(*system_, std::span(&address, 1), timeout_,
+                 [&result](std::size_t, ProbeResult outcome) { result = outcome; });
+    }
+    return result;
+}
+
+void IcmpEchoProbe::start_all(std::span<const std::string> addresses, RowSettled settled) const {
+    auto fail_all = [&] {
+        for (std::size_t row = 0; row < addresses.size(); ++row) {
+            settled(row, std::nullopt);
+        }
+    };
     if (!system_->library) {
-        return std::nullopt;
+        fail_all();
+        return;
     }
-    std::optional<std::uint32_t> ip = resolve_ipv4(address);
-    if (!ip) {
-        return std::nullopt;
+    // The thread keeps the library and the addresses: the caller may let go of both as soon as
+    // the last row is reported, while the thread still closes its echo handle.
+    auto run = [system = system_,
+                rows = std::vector<std::string>(addresses.begin(), addresses.end()),
+                timeout = timeout_, settled] { echo_all(*system, rows, timeout, settled); };
+    if (!start_worker_thread(run)) {
+        fail_all();
     }
-    HANDLE echo = system_->create_file();
-    if (echo == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    char request_data[8] = "quorvi";
-    // Room for one reply record, its echoed data and an ICMP error's 8 bytes. A fixed 36 bytes
-    // fits a 32-bit record only; the 64-bit record is larger.
-    std::vector<unsigned char> reply(sizeof(ICMP_ECHO_REPLY) + sizeof request_data + 8);
-    DWORD replies =
-        system_->send_echo(echo, *ip, request_data, sizeof request_data, nullptr, reply.data(),
-                           static_cast<DWORD>(reply.size()), static_cast<DWORD>(timeout_.count()));
-    system_->close_handle(echo);
-    if (replies == 0) {
-        return std::nullopt;
-    }
-    ICMP_ECHO_REPLY record{};
-    std::memcpy(&record, reply.data(), sizeof record);
-    if (record.Status != IP_SUCCESS) {
-        return std::nullopt;
-    }
-    // The system times the echo itself, next to the socket. A clock around the call would add
-    // the library's own overhead, 5 to 7 ms under Wine against a delay line.
-    return static_cast<std::int32_t>(record.RoundTripTime);
 }
 
 }  // namespace quorvi

@@ -1,9 +1,12 @@
 #pragma once
-// A probe measures the delay to one address. The check run calls one probe object from many
-// worker threads at once, so implementations keep no per-call state in the object.
+// A probe measures the delay to an address. The check run hands it every row at once, so
+// implementations keep no per-call state in the object.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,10 +32,21 @@ inline std::int32_t whole_milliseconds(std::chrono::steady_clock::duration elaps
     return static_cast<std::int32_t>((micros + 500) / 1000);
 }
 
+// Told the outcome of one row; called from the probe's own threads, several at once.
+using RowSettled = std::function<void(std::size_t row, ProbeResult result)>;
+
 class Probe {
   public:
     virtual ~Probe() = default;
+
+    // One address, measured on the calling thread.
     virtual ProbeResult measure(const std::string& address) const = 0;
+
+    // Starts measuring every address at once and returns; `settled` hears of each row exactly
+    // once, as soon as it is known, and nothing touches `addresses` or the probe after the last
+    // call. This one runs `measure` on a thread per row; a row whose thread cannot be started
+    // fails at once.
+    virtual void start_all(std::span<const std::string> addresses, RowSettled settled) const;
 };
 
 }  // namespace quorvi

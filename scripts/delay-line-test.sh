@@ -142,26 +142,30 @@ for mode in ("tcp", "icmp"):
         if abs(error) > tolerance:
             failed = True
 
-durations = []
-for _ in range(3):
-    result, seconds = check("2")
-    rows = result["rows"]
-    states = {"answered": 0, "failed": 0}
-    for row in rows:
-        states["answered" if row["ms"] is not None else "failed"] += 1
-    durations.append(seconds)
-    if len(rows) != 1043 or states["answered"] != 1000:
-        print(f"thousand rows: {len(rows)} rows, {states}")
-        failed = True
-median = statistics.median(durations)
-print(f"check of 1043 rows (1000 answering, 3 refused after a delay, 20 silent, 20 unroutable): "
-      f"median {median:.3f} s = {median / 1.0:.2f} of the 1 s limit "
-      f"(runs {', '.join(f'{d:.3f}' for d in durations)})")
-if median >= 1.3:
-    if os.environ["BOUND_THOUSAND"] == "1":
-        failed = True
-    else:
-        print("  (not asserted here: starting a thread costs Wine a few milliseconds)")
+# The check's own time (from the program's JSON) is what the limit is about; the whole process
+# also starts the program and locates every row, which under Wine costs seconds of its own.
+for mode, limit in (("tcp", 1.0), ("icmp", 1.5)):
+    durations, processes = [], []
+    for _ in range(3):
+        result, seconds = check("2", "--mode", mode)
+        rows = result["rows"]
+        answered = sum(row["ms"] is not None for row in rows)
+        durations.append(result["seconds"])
+        processes.append(seconds)
+        if len(rows) != 1043 or answered < 1000:
+            print(f"thousand rows, {mode}: {len(rows)} rows, {answered} answered")
+            failed = True
+    median = statistics.median(durations)
+    print(f"{mode} check of 1043 rows (1000 loopback, 3 through the delay line, 20 dropped, "
+          f"20 unroutable): median {median:.3f} s = {median / limit:.2f} of the {limit} s limit "
+          f"(runs {', '.join(f'{d:.3f}' for d in durations)}; whole process "
+          f"{statistics.median(processes):.2f} s)")
+    if median >= limit + 0.3:
+        if os.environ["BOUND_THOUSAND"] == "1":
+            failed = True
+        else:
+            print("  (not asserted here: each socket or echo request costs Wine a fraction of a "
+                  "millisecond to start)")
 sys.exit(1 if failed else 0)
 PYTHON
 
@@ -178,7 +182,7 @@ if [[ -n "$windows_build" ]]; then
     ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineboot -i >/dev/null 2>&1 || true
     [[ -d "$wine_prefix/drive_c" ]] || { echo "no Wine prefix could be made" >&2; exit 1; }
     ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineserver -p >/dev/null 2>&1 || true
-    # Wine passes concurrent echo requests through its own service, which adds a few ms.
+    # Wine passes echo requests and socket calls through its own services, which adds a few ms.
     LABEL="windows under Wine" TOLERANCE_MS=8 BOUND_THOUSAND=0 \
         PROGRAM="[\"env\", \"WINEPREFIX=$wine_prefix\", \"wine\", \"$windows_build/cli/quorvi-hosts.exe\"]" \
         python3 "$work/measure.py"

@@ -15,7 +15,7 @@ for preset in native native-asan windows; do
 done
 
 echo "=== delay line"
-scripts/delay-line-test.sh build/native
+scripts/delay-line-test.sh build/native build/windows
 
 echo "=== fuzz"
 cmake --preset fuzz >/dev/null

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "latency/icmp_echo_probe.h"
 #include "latency/tcp_connect_probe.h"
@@ -46,6 +49,63 @@ TEST(TcpConnectProbe, OpenRefusedAndSilentPorts) {
     EXPECT_LT(silent.seconds, 1.3);
 }
 
+struct RowReport {
+    int count = 0;
+    ProbeResult result;
+    double seconds = 0;
+};
+
+// Starts every row at once and collects what the probe reports of each, and when.
+std::vector<RowReport> start_all_and_collect(const Probe& probe,
+                                             const std::vector<std::string>& rows) {
+    std::mutex mutex;
+    std::condition_variable all_reported;
+    std::vector<RowReport> reports(rows.size());
+    std::size_t reported = 0;
+    auto start = Clock::now();
+    probe.start_all(rows, [&](std::size_t row, ProbeResult result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports.at(row) = {reports.at(row).count + 1, result,
+                           std::chrono::duration<double>(Clock::now() - start).count()};
+        if (++reported == rows.size()) {
+            all_reported.notify_all();
+        }
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(all_reported.wait_for(lock, std::chrono::seconds(5),
+                                      [&] { return reported == rows.size(); }));
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a second report would show
+    lock.lock();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        EXPECT_EQ(reports[row].count, 1) << rows[row];
+    }
+    return reports;
+}
+
+// All rows at once from one thread: each is reported as soon as it settles, and a row waiting
+// out its limit holds nobody else up.
+TEST(TcpConnectProbe, StartAllReportsEachRowWhenItSettles) {
+    TestListener open("127.0.0.2", 0);
+    ASSERT_TRUE(open.listening());
+    SilentListener filtered("127.0.0.4", open.port());
+    ASSERT_TRUE(filtered.silent());
+    std::vector<RowReport> reports =
+        start_all_and_collect(TcpConnectProbe(open.port()),
+                              {"127.0.0.4", "127.0.0.2", "localhost", "127.0.0.3", "127.0.0.2"});
+
+    ASSERT_EQ(reports.size(), 5u);
+    EXPECT_FALSE(reports[0].result.has_value());
+    EXPECT_GE(reports[0].seconds, 0.95) << "the silent row waits out the limit";
+    EXPECT_TRUE(reports[1].result.has_value());
+    EXPECT_TRUE(reports[4].result.has_value());
+    EXPECT_FALSE(reports[2].result.has_value()) << "names are not resolved";
+    EXPECT_FALSE(reports[3].result.has_value()) << "a refusal is no answer";
+    for (std::size_t row = 1; row < reports.size(); ++row) {
+        EXPECT_LT(reports[row].seconds, 0.5) << row << " settles without waiting for row 0";
+    }
+}
+
 TEST(TcpConnectProbe, UsesTheLowSixteenBitsOfThePort) {
     TestListener open("127.0.0.2", 0);
     ASSERT_TRUE(open.listening());
@@ -78,6 +138,23 @@ TEST(IcmpEchoProbe, LoopbackAnswersAndNamesAreResolved) {
     TimedResult unknown = timed(probe, "no-such-host.invalid");
     EXPECT_FALSE(unknown.result.has_value());
     EXPECT_FALSE(probe.measure("").has_value());
+}
+
+TEST(IcmpEchoProbe, StartAllReportsEveryRowOnce) {
+    IcmpEchoProbe probe;
+    if (!probe.unavailable_reason().empty()) {
+        GTEST_SKIP() << probe.unavailable_reason();
+    }
+    const std::vector<std::string> rows{
+        "127.0.0.1", "localhost", "", "127.0.2.9", "no-such-host.invalid", "127.0.0.1"};
+    std::vector<RowReport> reports = start_all_and_collect(probe, rows);
+    ASSERT_EQ(reports.size(), rows.size());
+    for (std::size_t row : {0, 1, 3, 5}) {
+        ASSERT_TRUE(reports[row].result.has_value()) << rows[row];
+        EXPECT_LE(*reports[row].result, 50) << rows[row];
+    }
+    EXPECT_FALSE(reports[2].result.has_value());
+    EXPECT_FALSE(reports[4].result.has_value());
 }
 
 TEST(IcmpEchoProbe, ManyConcurrentProbesEachGetTheirOwnReply) {
