@@ -32,6 +32,9 @@ class PendingConnection {
     Start start() const { return start_; }
     NativeSocket native() const { return socket_; }
 
+    // When the connection request went out: the socket's own set-up is not part of the delay.
+    std::chrono::steady_clock::time_point started() const { return started_; }
+
     // Once the wait said the connection settled: true when it was established, false when it
     // was refused, reset or unreachable (the socket turns writable on failure too).
     bool established() const;
@@ -41,6 +44,7 @@ class PendingConnection {
 
     NativeSocket socket_;
     Start start_ = Start::Failed;
+    std::chrono::steady_clock::time_point started_;
 };
 
 // Waits up to `timeout` until one or more of the sockets' connections settle and returns

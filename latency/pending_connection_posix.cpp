@@ -25,6 +25,7 @@ PendingConnection::PendingConnection(std::uint32_t address, std::uint16_t port)
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     target.sin_addr.s_addr = address;
+    started_ = std::chrono::steady_clock::now();
     if (connect(socket_, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
         start_ = Start::Connected;
     } else if (errno == EINPROGRESS) {
@@ -37,13 +38,16 @@ PendingConnection::~PendingConnection() {
 }
 
 PendingConnection::PendingConnection(PendingConnection&& other) noexcept
-    : socket_(std::exchange(other.socket_, kNoSocket)), start_(other.start_) {}
+    : socket_(std::exchange(other.socket_, kNoSocket)),
+      start_(other.start_),
+      started_(other.started_) {}
 
 PendingConnection& PendingConnection::operator=(PendingConnection&& other) noexcept {
     if (this != &other) {
         close();
         socket_ = std::exchange(other.socket_, kNoSocket);
         start_ = other.start_;
+        started_ = other.started_;
     }
     return *this;
 }

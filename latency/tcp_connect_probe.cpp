@@ -16,7 +16,6 @@ using Targets = std::vector<std::optional<std::uint32_t>>;
 
 struct Attempt {
     std::size_t row;
-    Clock::time_point started;
     PendingConnection connection;
     bool settled = false;
 };
@@ -41,14 +40,13 @@ void connect_all(const Targets& targets, std::uint16_t port, std::chrono::millis
             settled(row, std::nullopt);
             continue;
         }
-        Clock::time_point started = Clock::now();
         PendingConnection connection(*targets[row], port);
         switch (connection.start()) {
             case PendingConnection::Start::Pending:
-                pending.push_back({row, started, std::move(connection)});
+                pending.push_back({row, std::move(connection)});
                 break;
             case PendingConnection::Start::Connected:
-                settled(row, whole_milliseconds(Clock::now() - started));
+                settled(row, whole_milliseconds(Clock::now() - connection.started()));
                 break;
             case PendingConnection::Start::Failed:
                 settled(row, std::nullopt);
@@ -59,8 +57,8 @@ void connect_all(const Targets& targets, std::uint16_t port, std::chrono::millis
     std::vector<NativeSocket> sockets;
     while (!pending.empty()) {
         // Attempts stay in the order they started, so the first one runs out first.
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(pending.front().started + timeout -
-                                                                 Clock::now());
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            pending.front().connection.started() + timeout - Clock::now());
         sockets.clear();
         for (const Attempt& attempt : pending) {
             sockets.push_back(attempt.connection.native());
@@ -71,12 +69,13 @@ void connect_all(const Targets& targets, std::uint16_t port, std::chrono::millis
         for (std::size_t position : ready) {
             Attempt& attempt = pending[position];
             attempt.settled = true;
-            settled(attempt.row, attempt.connection.established()
-                                     ? ProbeResult(whole_milliseconds(now - attempt.started))
-                                     : std::nullopt);
+            settled(attempt.row,
+                    attempt.connection.established()
+                        ? ProbeResult(whole_milliseconds(now - attempt.connection.started()))
+                        : std::nullopt);
         }
         for (Attempt& attempt : pending) {
-            if (!attempt.settled && attempt.started + timeout <= now) {
+            if (!attempt.settled && attempt.connection.started() + timeout <= now) {
                 attempt.settled = true;
                 settled(attempt.row, std::nullopt);
             }
