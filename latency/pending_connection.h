@@ -12,9 +12,11 @@
 namespace quorvi {
 
 #ifdef _WIN32
-using NativeSocket = std::uintptr_t;  // SOCKET
+using NativeSocket = std::uintptr_t;                         // SOCKET
+inline constexpr NativeSocket kNoSocket = ~NativeSocket{0};  // INVALID_SOCKET
 #else
 using NativeSocket = int;
+inline constexpr NativeSocket kNoSocket = -1;
 #endif
 
 class PendingConnection {
@@ -46,6 +48,9 @@ class PendingConnection {
     Start start_ = Start::Failed;
     std::chrono::steady_clock::time_point started_;
 };
+
+// Closes an open socket; one platform half each.
+void close_native_socket(NativeSocket socket);
 
 // Waits up to `timeout` until one or more of the sockets' connections settle and returns
 // their positions in `sockets`; empty when the time ran out or the wait was interrupted.

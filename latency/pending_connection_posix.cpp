@@ -4,17 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "latency/pending_connection.h"
 
 namespace quorvi {
-
-namespace {
-
-constexpr NativeSocket kNoSocket = -1;
-
-}  // namespace
 
 PendingConnection::PendingConnection(std::uint32_t address, std::uint16_t port)
     : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
@@ -33,30 +26,8 @@ PendingConnection::PendingConnection(std::uint32_t address, std::uint16_t port)
     }
 }
 
-PendingConnection::~PendingConnection() {
-    close();
-}
-
-PendingConnection::PendingConnection(PendingConnection&& other) noexcept
-    : socket_(std::exchange(other.socket_, kNoSocket)),
-      start_(other.start_),
-      started_(other.started_) {}
-
-PendingConnection& PendingConnection::operator=(PendingConnection&& other) noexcept {
-    if (this != &other) {
-        close();
-        socket_ = std::exchange(other.socket_, kNoSocket);
-        start_ = other.start_;
-        started_ = other.started_;
-    }
-    return *this;
-}
-
-void PendingConnection::close() {
-    if (socket_ != kNoSocket) {
-        ::close(socket_);
-        socket_ = kNoSocket;
-    }
+void close_native_socket(NativeSocket socket) {
+    ::close(socket);
 }
 
 bool PendingConnection::established() const {

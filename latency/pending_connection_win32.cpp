@@ -1,16 +1,10 @@
 #include <winsock2.h>
 
-#include <utility>
-
 #include "latency/pending_connection.h"
 
 namespace quorvi {
 
-namespace {
-
-constexpr NativeSocket kNoSocket = INVALID_SOCKET;
-
-}  // namespace
+static_assert(kNoSocket == INVALID_SOCKET);
 
 PendingConnection::PendingConnection(std::uint32_t address, std::uint16_t port)
     : socket_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
@@ -30,30 +24,8 @@ PendingConnection::PendingConnection(std::uint32_t address, std::uint16_t port)
     }
 }
 
-PendingConnection::~PendingConnection() {
-    close();
-}
-
-PendingConnection::PendingConnection(PendingConnection&& other) noexcept
-    : socket_(std::exchange(other.socket_, kNoSocket)),
-      start_(other.start_),
-      started_(other.started_) {}
-
-PendingConnection& PendingConnection::operator=(PendingConnection&& other) noexcept {
-    if (this != &other) {
-        close();
-        socket_ = std::exchange(other.socket_, kNoSocket);
-        start_ = other.start_;
-        started_ = other.started_;
-    }
-    return *this;
-}
-
-void PendingConnection::close() {
-    if (socket_ != kNoSocket) {
-        closesocket(socket_);
-        socket_ = kNoSocket;
-    }
+void close_native_socket(NativeSocket socket) {
+    closesocket(socket);
 }
 
 bool PendingConnection::established() const {
