@@ -1,6 +1,7 @@
 #pragma once
-// Probe workers: a thousand of them start at once, so each gets a small stack (a probe needs a
-// few kilobytes) and nobody joins it; the check run learns of its end from the finished count.
+// Threads of the probes: a check may start one per row (a thousand at once), so each gets a
+// small stack (a probe needs a few kilobytes) and nobody joins it; the check run learns of its
+// end from the finished count.
 #include <functional>
 
 namespace quorvi {
