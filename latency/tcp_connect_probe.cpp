@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "latency/pending_connection.h"
+#include "latency/connection_set.h"
 #include "latency/worker_thread.h"
 #include "support/ipv4_address.h"
 
@@ -13,12 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Targets = std::vector<std::optional<std::uint32_t>>;
-
-struct Attempt {
-    std::size_t row;
-    PendingConnection connection;
-    bool settled = false;
-};
 
 Targets parse_targets(std::span<const std::string> addresses) {
     Targets targets;
@@ -30,57 +24,67 @@ Targets parse_targets(std::span<const std::string> addresses) {
 }
 
 // Connects to every target at once and reports each row when its connection settles or its
-// time runs out. The sockets wait in parallel; this thread only notices them settle.
+// time runs out. The sockets wait in parallel; this thread only notices them settle, and looks
+// after every start so that a row's reading never includes the time spent starting the rows
+// after it.
 void connect_all(const Targets& targets, std::uint16_t port, std::chrono::milliseconds timeout,
                  const RowSettled& settled) {
-    std::vector<Attempt> pending;
-    pending.reserve(targets.size());
+    ConnectionSet connections;
+    std::vector<Clock::time_point> started(targets.size());
+    std::vector<bool> open(targets.size(), false);
+    std::vector<std::size_t> start_order;  // also the order in which the rows run out of time
+    std::size_t open_count = 0;
+
+    auto report = [&](const std::vector<ConnectionSet::Settled>& batch) {
+        Clock::time_point now = Clock::now();
+        for (const ConnectionSet::Settled& connection : batch) {
+            open[connection.id] = false;
+            --open_count;
+            // Noticed after the limit (a busy machine) is as good as not established within it.
+            Clock::duration elapsed = now - started[connection.id];
+            settled(connection.id, connection.established && elapsed <= timeout
+                                       ? ProbeResult(whole_milliseconds(elapsed))
+                                       : std::nullopt);
+        }
+    };
+
     for (std::size_t row = 0; row < targets.size(); ++row) {
-        if (!targets[row]) {
+        std::optional<Clock::time_point> request =
+            targets[row] ? connections.start(row, *targets[row], port) : std::nullopt;
+        if (!request) {
             settled(row, std::nullopt);
             continue;
         }
-        PendingConnection connection(*targets[row], port);
-        switch (connection.start()) {
-            case PendingConnection::Start::Pending:
-                pending.push_back({row, std::move(connection)});
-                break;
-            case PendingConnection::Start::Connected:
-                settled(row, whole_milliseconds(Clock::now() - connection.started()));
-                break;
-            case PendingConnection::Start::Failed:
-                settled(row, std::nullopt);
-                break;
-        }
+        started[row] = *request;
+        open[row] = true;
+        ++open_count;
+        start_order.push_back(row);
+        report(connections.collect(std::chrono::milliseconds(0)));
     }
 
-    std::vector<NativeSocket> sockets;
-    while (!pending.empty()) {
-        // Attempts stay in the order they started, so the first one runs out first.
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            pending.front().connection.started() + timeout - Clock::now());
-        sockets.clear();
-        for (const Attempt& attempt : pending) {
-            sockets.push_back(attempt.connection.native());
-        }
-        std::vector<std::size_t> ready =
-            wait_for_settled(sockets, std::max(left, std::chrono::milliseconds(0)));
+    std::size_t oldest = 0;  // position in start_order of the first row that may still be open
+    while (open_count > 0) {
         Clock::time_point now = Clock::now();
-        for (std::size_t position : ready) {
-            Attempt& attempt = pending[position];
-            attempt.settled = true;
-            settled(attempt.row,
-                    attempt.connection.established()
-                        ? ProbeResult(whole_milliseconds(now - attempt.connection.started()))
-                        : std::nullopt);
-        }
-        for (Attempt& attempt : pending) {
-            if (!attempt.settled && attempt.connection.started() + timeout <= now) {
-                attempt.settled = true;
-                settled(attempt.row, std::nullopt);
+        for (std::size_t position = oldest;
+             position < start_order.size() && started[start_order[position]] + timeout <= now;
+             ++position) {
+            std::size_t row = start_order[position];
+            if (open[row]) {
+                connections.abandon(row);
+                open[row] = false;
+                --open_count;
+                settled(row, std::nullopt);
             }
         }
-        std::erase_if(pending, [](const Attempt& attempt) { return attempt.settled; });
+        if (open_count == 0) {
+            break;
+        }
+        while (!open[start_order[oldest]]) {
+            ++oldest;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(started[start_order[oldest]] +
+                                                                 timeout - Clock::now());
+        report(connections.collect(std::max(left, std::chrono::milliseconds(0))));
     }
 }
 

@@ -147,11 +147,17 @@ TEST(CheckRun, ThousandLoopbackAddressesWithinTheSlowestLimit) {
     std::vector<RowResult> results = run_check(addresses, probe, column);
     Seconds elapsed = std::chrono::steady_clock::now() - start;
 
-    std::size_t answered = 0;
+    std::vector<std::int32_t> readings;
     for (const RowResult& result : results) {
-        answered += result.state == RowState::Measured;
+        if (result.state == RowState::Measured) {
+            readings.push_back(*result.ms);
+        }
     }
-    EXPECT_EQ(answered, 1000u);
+    ASSERT_EQ(readings.size(), 1000u);
+    // Loopback answers at once; a reading must not include the time spent starting the rows
+    // after it (a thousand starts take tens of milliseconds natively, hundreds under Wine).
+    std::nth_element(readings.begin(), readings.begin() + 500, readings.end());
+    EXPECT_LE(readings[500], 5) << "median reading of the loopback rows";
     std::vector<std::size_t> order = delay_order(results);
     EXPECT_EQ(results[order[999]].state, RowState::Measured);
     EXPECT_EQ(results[order[1000]].state, RowState::Failed);

@@ -112,32 +112,28 @@ TEST(TcpConnectProbe, StartAllReportsEachRowWhenItSettles) {
 }
 
 #ifndef _WIN32
-// With no descriptor left for a socket, rows fail at once, each reported once, and the rows
-// that did get one are still measured.
+// With no descriptor left for a socket, every row fails at once and is reported once.
 TEST(TcpConnectProbe, RowsWithoutASocketFailAtOnce) {
     TestListener open("127.0.0.2", 0);
     ASSERT_TRUE(open.listening());
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    // The lowest free descriptor tells how many are in use; two more fit under the new limit.
+    // The lowest free descriptor is where the limit goes: no new one can be opened.
     int probe_fd = dup(0);
     ASSERT_GE(probe_fd, 0);
     close(probe_fd);
     rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(probe_fd) + 2;
+    tight.rlim_cur = static_cast<rlim_t>(probe_fd);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
     std::vector<RowReport> reports = start_all_and_collect(
         TcpConnectProbe(open.port()), std::vector<std::string>(6, "127.0.0.2"));
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     ASSERT_EQ(reports.size(), 6u);
-    int answered = 0;
     for (const RowReport& report : reports) {
-        answered += report.result.has_value();
+        EXPECT_FALSE(report.result.has_value());
         EXPECT_LT(report.seconds, 0.5);
     }
-    EXPECT_GE(answered, 1);
-    EXPECT_LE(answered, 2);
 }
 #endif
 

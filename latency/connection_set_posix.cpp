@@ -1,0 +1,95 @@
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <unordered_map>
+
+#include "latency/connection_set.h"
+
+namespace quorvi {
+
+struct ConnectionSet::System {
+    int poller = epoll_create1(EPOLL_CLOEXEC);
+    std::unordered_map<std::size_t, int> sockets;  // by id
+
+    ~System() {
+        for (const auto& [id, socket] : sockets) {
+            close(socket);
+        }
+        if (poller >= 0) {
+            close(poller);
+        }
+    }
+};
+
+ConnectionSet::ConnectionSet() : system_(std::make_unique<System>()) {}
+
+ConnectionSet::~ConnectionSet() = default;
+
+std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t id,
+                                                                     std::uint32_t address,
+                                                                     std::uint16_t port) {
+    if (system_->poller < 0) {
+        return std::nullopt;
+    }
+    int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        return std::nullopt;
+    }
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    target.sin_addr.s_addr = address;
+    Clock::time_point started = Clock::now();
+    // A connection that is established at once still turns writable, so it is noticed as
+    // settled like the others.
+    epoll_event interest{};
+    interest.events = EPOLLOUT;
+    interest.data.u64 = id;
+    if ((connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
+         errno != EINPROGRESS) ||
+        epoll_ctl(system_->poller, EPOLL_CTL_ADD, socket, &interest) != 0) {
+        close(socket);
+        return std::nullopt;
+    }
+    system_->sockets.emplace(id, socket);
+    return started;
+}
+
+std::vector<ConnectionSet::Settled> ConnectionSet::collect(std::chrono::milliseconds timeout) {
+    std::vector<Settled> settled;
+    if (system_->sockets.empty()) {
+        return settled;
+    }
+    std::array<epoll_event, 256> events;
+    int count = epoll_wait(system_->poller, events.data(), static_cast<int>(events.size()),
+                           static_cast<int>(timeout.count()));
+    for (int index = 0; index < count; ++index) {
+        auto found = system_->sockets.find(static_cast<std::size_t>(events[index].data.u64));
+        if (found == system_->sockets.end()) {
+            continue;
+        }
+        // The socket turns writable on failure too; only SO_ERROR tells the two apart.
+        int error = 0;
+        socklen_t length = sizeof error;
+        bool established =
+            getsockopt(found->second, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        settled.push_back({found->first, established});
+        close(found->second);
+        system_->sockets.erase(found);
+    }
+    return settled;
+}
+
+void ConnectionSet::abandon(std::size_t id) {
+    auto found = system_->sockets.find(id);
+    if (found != system_->sockets.end()) {
+        close(found->second);
+        system_->sockets.erase(found);
+    }
+}
+
+}  // namespace quorvi
