@@ -116,6 +116,9 @@ TEST(TcpConnectProbe, StartAllReportsEachRowWhenItSettles) {
 TEST(TcpConnectProbe, RowsWithoutASocketFailAtOnce) {
     TestListener open("127.0.0.2", 0);
     ASSERT_TRUE(open.listening());
+    TcpConnectProbe probe(open.port());
+    // Once with descriptors to spare: UBSan's first type check of a class opens a pipe.
+    ASSERT_TRUE(start_all_and_collect(probe, {"127.0.0.2"}).at(0).result.has_value());
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     // The lowest free descriptor is where the limit goes: no new one can be opened.
@@ -125,8 +128,8 @@ TEST(TcpConnectProbe, RowsWithoutASocketFailAtOnce) {
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(probe_fd);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    std::vector<RowReport> reports = start_all_and_collect(
-        TcpConnectProbe(open.port()), std::vector<std::string>(6, "127.0.0.2"));
+    std::vector<RowReport> reports =
+        start_all_and_collect(probe, std::vector<std::string>(6, "127.0.0.2"));
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     ASSERT_EQ(reports.size(), 6u);
