@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "app/interface_text.h"
+#include "text/interface_text.h"
 #include "cli/catalogue_source.h"
 #include "groups/location_column.h"
 #include "iplocation/database_file.h"

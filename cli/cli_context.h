@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/language.h"
+#include "text/language.h"
 #include "source/keyvalue_reader.h"
 
 namespace quorvi::cli {

@@ -7,7 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/interface_text.h"
+#include "app/delay_texts.h"
+#include "text/interface_text.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
 #include "cli/terminal.h"
@@ -137,7 +138,8 @@ void run_check_command(CliContext& context, const CheckOptions& options) {
     CheckMode mode = options.mode == "icmp" ? CheckMode::Icmp : CheckMode::Tcp;
     std::int32_t port = options.port.value_or(entry.port);
     std::string caption = window_caption(entry, language, check_mode_name(mode));
-    DelayColumn column(*catalogue, language, mode, is_reverse_proxy_caption(caption));
+    DelayColumn column(delay_texts(*catalogue, language, mode), mode,
+                       is_reverse_proxy_group(entry.group));
     std::unique_ptr<Probe> probe = make_probe(mode, port, context);
 
     ProgressLine progress(context.err, interface_text(*catalogue, "Process", language));

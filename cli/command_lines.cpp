@@ -5,7 +5,7 @@
 #include "cli/entry_id_option.h"
 #include "cli/hosts_command_options.h"
 #include "hosts/entry_line.h"
-#include "hosts/hosts_messages.h"
+#include "app/hosts_messages.h"
 
 namespace quorvi::cli {
 

@@ -9,7 +9,7 @@
 #include "hosts/dns_flush.h"
 #include "hosts/hosts_backup.h"
 #include "hosts/hosts_file.h"
-#include "hosts/hosts_messages.h"
+#include "app/hosts_messages.h"
 #include "support/file_io.h"
 
 namespace quorvi::cli {

@@ -1,7 +1,7 @@
 // show ID: what choosing an entry of the group menu shows.
 #include <nlohmann/json.hpp>
 
-#include "app/interface_text.h"
+#include "text/interface_text.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
 #include "groups/group_entry.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/interface_text.h"
+#include "text/interface_text.h"
 #include "hosts/hosts_system.h"
 #include "support/file_io.h"
 

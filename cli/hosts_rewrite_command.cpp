@@ -4,10 +4,10 @@
 
 #include <ostream>
 
-#include "app/interface_text.h"
+#include "text/interface_text.h"
 #include "hosts/dns_flush.h"
 #include "hosts/hosts_file.h"
-#include "hosts/hosts_messages.h"
+#include "app/hosts_messages.h"
 #include "hosts/hosts_system.h"
 #include "support/file_io.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/language.h"
+#include "text/language.h"
 #include "source/keyvalue_reader.h"
 
 namespace quorvi {
@@ -13,6 +13,12 @@ namespace quorvi {
 // Its entries take their candidate addresses from the group's IPLIST, and their measurement
 // shows "Normal" instead of a delay.
 inline constexpr std::string_view kReverseProxyGroup = "Reverse proxy";
+
+// Whether the entries of a group (by its section name) measure without showing figures: the
+// group's own name decides, never an entry's name that happens to contain the words.
+inline bool is_reverse_proxy_group(std::string_view group) {
+    return group.find(kReverseProxyGroup) != std::string_view::npos;
+}
 
 struct GroupEntry {
     std::string group;  // the group's section name

@@ -1,6 +1,6 @@
 #include "groups/group_menu.h"
 
-#include "app/interface_text.h"
+#include "text/interface_text.h"
 #include "groups/command_ids.h"
 #include "support/text.h"
 

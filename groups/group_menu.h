@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/language.h"
+#include "text/language.h"
 #include "source/hex_codec.h"
 #include "source/keyvalue_reader.h"
 

@@ -4,16 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/language.h"
 #include "latency/probe.h"
-#include "source/keyvalue_reader.h"
 
 namespace quorvi {
 
 enum class RowState {
     Measuring,  // the probe is running
     Measured,   // answered; the delay is shown
-    Normal,     // answered while a reverse-proxy entry is shown; the delay is hidden
+    Normal,     // answered while the figures are hidden (a reverse-proxy entry)
     Failed,     // no answer within the probe's limit
 };
 
@@ -23,26 +21,27 @@ struct RowResult {
     std::string text;  // the delay column text
 };
 
-// The captions of the "Reverse proxy" group's entries; while one is shown an answer reads
-// "Normal" instead of a figure.
-bool is_reverse_proxy_caption(std::string_view caption);
+// The column's texts in the interface language: while measuring, for a row that got no answer,
+// and for an answer whose figure is hidden.
+struct DelayTexts {
+    std::string measuring;
+    std::string failure;
+    std::string normal;
+};
 
 class DelayColumn {
   public:
-    // Texts from the catalogue's interface texts in `language`.
-    DelayColumn(const KeyValueReader& catalogue, Language language, CheckMode mode,
-                bool reverse_proxy);
+    // With `hide_figures`, an answer reads DelayTexts::normal instead of its delay.
+    DelayColumn(DelayTexts texts, CheckMode mode, bool hide_figures);
 
-    RowResult measuring() const { return {RowState::Measuring, std::nullopt, measuring_text_}; }
+    RowResult measuring() const { return {RowState::Measuring, std::nullopt, texts_.measuring}; }
     RowResult result(ProbeResult ms) const;
     CheckMode mode() const { return mode_; }
 
   private:
+    DelayTexts texts_;
     CheckMode mode_;
-    bool reverse_proxy_;
-    std::string measuring_text_;
-    std::string failure_text_;
-    std::string normal_text_;
+    bool hide_figures_;
 };
 
 }  // namespace quorvi

@@ -16,12 +16,8 @@
 namespace quorvi {
 namespace {
 
-KeyValueReader catalogue_with_texts() {
-    KeyValueReader catalogue;
-    catalogue.load_text(
-        "[language]\r\nProcess_EN=Measuring...\r\nTime_Out_TCP_EN=Connection failed\r\n"
-        "Time_Out_EN=Time out\r\n");
-    return catalogue;
+DelayColumn english_tcp_column() {
+    return DelayColumn({"Measuring...", "Connection failed", "Normal"}, CheckMode::Tcp, false);
 }
 
 // Answers with the figure after "ms=" in the address, or not at all; every call waits until
@@ -71,8 +67,7 @@ TEST(CheckRun, MeasuresEveryRowAtOnceAndReportsEach) {
     for (std::size_t row = 0; row < kRows; ++row) {
         addresses.push_back(row % 3 == 0 ? "silent" : "ms=" + std::to_string(row % 50));
     }
-    KeyValueReader catalogue = catalogue_with_texts();
-    DelayColumn column(catalogue, Language::EN, CheckMode::Tcp, false);
+    DelayColumn column = english_tcp_column();
     GatheringProbe probe(kRows);
 
     std::mutex mutex;
@@ -108,8 +103,7 @@ TEST(CheckRun, MeasuresEveryRowAtOnceAndReportsEach) {
 }
 
 TEST(CheckRun, NoRowsFinishAtOnce) {
-    KeyValueReader catalogue = catalogue_with_texts();
-    DelayColumn column(catalogue, Language::EN, CheckMode::Tcp, false);
+    DelayColumn column = english_tcp_column();
     GatheringProbe probe(0);
     EXPECT_TRUE(run_check({}, probe, column).empty());
 }
@@ -139,8 +133,7 @@ TEST(CheckRun, ThousandLoopbackAddressesWithinTheSlowestLimit) {
         addresses.push_back("127.0.5.1");
     }
 
-    KeyValueReader catalogue = catalogue_with_texts();
-    DelayColumn column(catalogue, Language::EN, CheckMode::Tcp, false);
+    DelayColumn column = english_tcp_column();
     TcpConnectProbe probe(port);
     using Seconds = std::chrono::duration<double>;
     auto start = std::chrono::steady_clock::now();

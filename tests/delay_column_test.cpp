@@ -1,7 +1,10 @@
 #include "latency/delay_column.h"
 
+#include "app/delay_texts.h"
+
 #include <gtest/gtest.h>
 
+#include "groups/group_entry.h"
 #include "latency/row_order.h"
 #include "source/keyvalue_reader.h"
 #include "support/file_io.h"
@@ -39,24 +42,24 @@ TEST(DelayColumn, TextsOfEveryOutcome) {
         {CheckMode::Icmp, true, Language::SC, 0, RowState::Normal, "正常"},
     };
     for (const ColumnCase& c : cases) {
-        DelayColumn column(catalogue, c.language, c.mode, c.reverse_proxy);
+        DelayColumn column(delay_texts(catalogue, c.language, c.mode), c.mode, c.reverse_proxy);
         RowResult result = column.result(c.probe);
         EXPECT_EQ(result.state, c.state) << c.text;
         EXPECT_EQ(result.text, c.text);
         EXPECT_EQ(result.ms, c.probe) << c.text << ": the figure stays beside the text";
     }
-    EXPECT_EQ(DelayColumn(catalogue, Language::EN, CheckMode::Tcp, false).measuring().text,
+    EXPECT_EQ(DelayColumn(delay_texts(catalogue, Language::EN, CheckMode::Tcp), CheckMode::Tcp, false).measuring().text,
               "Measuring...");
-    EXPECT_EQ(DelayColumn(catalogue, Language::SC, CheckMode::Icmp, false).measuring().text,
+    EXPECT_EQ(DelayColumn(delay_texts(catalogue, Language::SC, CheckMode::Icmp), CheckMode::Icmp,
+                          false).measuring().text,
               "测速中...");
 }
 
-TEST(DelayColumn, ReverseProxyCaptionTest) {
-    EXPECT_TRUE(is_reverse_proxy_caption(
-        "Quorvi Hosts Editor - Reverse proxy - Relay - Checking Mode: TCP"));
-    EXPECT_TRUE(is_reverse_proxy_caption("xReverse proxyx"));
-    EXPECT_FALSE(is_reverse_proxy_caption("Quorvi Hosts Editor - reverse proxy - Relay"));
-    EXPECT_FALSE(is_reverse_proxy_caption("Quorvi Hosts Editor - Loopback - Loopback test"));
+TEST(DelayColumn, ReverseProxyGroupTest) {
+    EXPECT_TRUE(is_reverse_proxy_group("Reverse proxy"));
+    EXPECT_TRUE(is_reverse_proxy_group("xReverse proxyx"));
+    EXPECT_FALSE(is_reverse_proxy_group("reverse proxy"));
+    EXPECT_FALSE(is_reverse_proxy_group("Loopback"));
 }
 
 RowResult measured(std::int32_t ms) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/language.h"
+#include "text/language.h"
 #include "source/keyvalue_reader.h"
 
 namespace quorvi {

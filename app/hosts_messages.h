@@ -1,6 +1,6 @@
 #pragma once
 // Messages of the hosts commands that the catalogue has no interface text for.
-#include "app/interface_text.h"
+#include "text/interface_text.h"
 
 namespace quorvi {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/language.h"
+#include "text/language.h"
 
 namespace quorvi {
 

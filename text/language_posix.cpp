@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/language.h"
+#include "text/language.h"
 
 namespace quorvi {
 

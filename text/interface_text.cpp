@@ -1,4 +1,4 @@
-#include "app/interface_text.h"
+#include "text/interface_text.h"
 
 #include "support/text.h"
 
