@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "text/interface_text.h"
 #include "cli/catalogue_source.h"
 #include "groups/location_column.h"
 #include "iplocation/database_file.h"
@@ -10,6 +9,7 @@
 #include "source/data_document.h"
 #include "support/executable_path.h"
 #include "support/file_io.h"
+#include "text/interface_text.h"
 
 namespace quorvi::cli {
 

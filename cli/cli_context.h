@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "text/language.h"
 #include "source/keyvalue_reader.h"
+#include "text/language.h"
 
 namespace quorvi::cli {
 

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "app/delay_texts.h"
-#include "text/interface_text.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
 #include "cli/terminal.h"
@@ -17,6 +16,7 @@
 #include "latency/icmp_echo_probe.h"
 #include "latency/row_order.h"
 #include "latency/tcp_connect_probe.h"
+#include "text/interface_text.h"
 
 namespace quorvi::cli {
 

@@ -1,11 +1,11 @@
 // lines ID ADDRESS: the entry lines the copy-hosts command puts on the clipboard.
 #include <ostream>
 
+#include "app/hosts_messages.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
 #include "cli/hosts_command_options.h"
 #include "hosts/entry_line.h"
-#include "app/hosts_messages.h"
 
 namespace quorvi::cli {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <ostream>
 
+#include "app/hosts_messages.h"
 #include "cli/commands.h"
 #include "cli/hosts_command_options.h"
 #include "hosts/dns_flush.h"
 #include "hosts/hosts_backup.h"
 #include "hosts/hosts_file.h"
-#include "app/hosts_messages.h"
 #include "support/file_io.h"
 
 namespace quorvi::cli {

@@ -1,10 +1,10 @@
 // show ID: what choosing an entry of the group menu shows.
 #include <nlohmann/json.hpp>
 
-#include "text/interface_text.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
 #include "groups/group_entry.h"
+#include "text/interface_text.h"
 
 namespace quorvi::cli {
 

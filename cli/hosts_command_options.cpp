@@ -3,9 +3,9 @@
 #include <ostream>
 #include <system_error>
 
-#include "text/interface_text.h"
 #include "hosts/hosts_system.h"
 #include "support/file_io.h"
+#include "text/interface_text.h"
 
 namespace quorvi::cli {
 

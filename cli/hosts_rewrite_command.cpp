@@ -4,12 +4,12 @@
 
 #include <ostream>
 
-#include "text/interface_text.h"
+#include "app/hosts_messages.h"
 #include "hosts/dns_flush.h"
 #include "hosts/hosts_file.h"
-#include "app/hosts_messages.h"
 #include "hosts/hosts_system.h"
 #include "support/file_io.h"
+#include "text/interface_text.h"
 
 namespace quorvi::cli {
 

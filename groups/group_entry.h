@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/language.h"
 #include "source/keyvalue_reader.h"
+#include "text/language.h"
 
 namespace quorvi {
 

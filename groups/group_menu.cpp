@@ -1,8 +1,8 @@
 #include "groups/group_menu.h"
 
-#include "text/interface_text.h"
 #include "groups/command_ids.h"
 #include "support/text.h"
+#include "text/interface_text.h"
 
 namespace quorvi {
 

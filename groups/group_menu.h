@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "text/language.h"
 #include "source/hex_codec.h"
 #include "source/keyvalue_reader.h"
+#include "text/language.h"
 
 namespace quorvi {
 

@@ -48,11 +48,16 @@ TEST(DelayColumn, TextsOfEveryOutcome) {
         EXPECT_EQ(result.text, c.text);
         EXPECT_EQ(result.ms, c.probe) << c.text << ": the figure stays beside the text";
     }
-    EXPECT_EQ(DelayColumn(delay_texts(catalogue, Language::EN, CheckMode::Tcp), CheckMode::Tcp, false).measuring().text,
-              "Measuring...");
-    EXPECT_EQ(DelayColumn(delay_texts(catalogue, Language::SC, CheckMode::Icmp), CheckMode::Icmp,
-                          false).measuring().text,
-              "测速中...");
+    EXPECT_EQ(
+        DelayColumn(delay_texts(catalogue, Language::EN, CheckMode::Tcp), CheckMode::Tcp, false)
+            .measuring()
+            .text,
+        "Measuring...");
+    EXPECT_EQ(
+        DelayColumn(delay_texts(catalogue, Language::SC, CheckMode::Icmp), CheckMode::Icmp, false)
+            .measuring()
+            .text,
+        "测速中...");
 }
 
 TEST(DelayColumn, ReverseProxyGroupTest) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/language.h"
 #include "source/keyvalue_reader.h"
+#include "text/language.h"
 
 namespace quorvi {
 
