@@ -10,11 +10,10 @@ constexpr BuiltInText kNormalText{"Normal", "正常"};
 
 }  // namespace
 
-DelayTexts delay_texts(const KeyValueReader& catalogue, Language language, CheckMode mode) {
-    return {
-        interface_text(catalogue, "Process", language),
-        interface_text(catalogue, mode == CheckMode::Icmp ? "Time_Out" : "Time_Out_TCP", language),
-        std::string(kNormalText.in(language))};
+DelayTexts delay_texts(const Messages& messages, CheckMode mode) {
+    return {messages.text("Process"),
+            messages.text(mode == CheckMode::Icmp ? "Time_Out" : "Time_Out_TCP"),
+            std::string(kNormalText.in(messages.language()))};
 }
 
 }  // namespace quorvi

@@ -1,12 +1,11 @@
 #pragma once
-// The delay column's texts for a check, from the catalogue's interface texts.
+// The delay column's texts for a check, from the interface texts.
+#include "app/messages.h"
 #include "latency/delay_column.h"
 #include "latency/probe.h"
-#include "source/keyvalue_reader.h"
-#include "text/language.h"
 
 namespace quorvi {
 
-DelayTexts delay_texts(const KeyValueReader& catalogue, Language language, CheckMode mode);
+DelayTexts delay_texts(const Messages& messages, CheckMode mode);
 
 }  // namespace quorvi

@@ -1,5 +1,4 @@
-// Location lookups on the real country database, each opening, searching, reading and closing
-// the file as the address list does for every row.
+// Location lookups on the real country database, opened once as the address list keeps it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,7 +9,7 @@
 
 #include "groups/location_column.h"
 #include "iplocation/database_builder.h"
-#include "iplocation/location_lookup.h"
+#include "iplocation/location_database.h"
 #include "support/file_io.h"
 
 namespace quorvi {
@@ -50,30 +49,35 @@ std::string no_resolver(const std::string&) {
 }
 
 void BM_LookupOneAddress(benchmark::State& state) {
-    const std::filesystem::path& database = real_database();
+    std::unique_ptr<LocationDatabase> database =
+        LocationDatabase::open(real_database(), no_resolver);
+    if (!database) {
+        state.SkipWithError("the database cannot be opened");
+        return;
+    }
     std::vector<std::string> addresses = random_addresses(4096);
     std::size_t next = 0;
     for (auto _ : state) {
-        std::optional<std::string> location =
-            look_up_location(database, addresses[next++ % addresses.size()], no_resolver);
-        if (!location) {
-            state.SkipWithError("the database cannot be opened");
-            return;
-        }
+        std::string location = database->location(addresses[next++ % addresses.size()]);
         benchmark::DoNotOptimize(location);
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LookupOneAddress);
 
-// The location column of every row of an entry with 1,000 addresses, in English.
+// The location column of every row of an entry with 1,000 addresses, in English, from opening
+// the database on.
 void BM_FillThousandRows(benchmark::State& state) {
-    const std::filesystem::path& database = real_database();
     std::vector<std::string> addresses = random_addresses(1000);
     for (auto _ : state) {
+        std::unique_ptr<LocationDatabase> database =
+            LocationDatabase::open(real_database(), no_resolver);
+        if (!database) {
+            state.SkipWithError("the database cannot be opened");
+            return;
+        }
         for (const std::string& address : addresses) {
-            std::string column = location_column(
-                look_up_location(database, address, no_resolver).value_or(""), Language::EN);
+            std::string column = location_column(database->location(address), Language::EN);
             benchmark::DoNotOptimize(column);
         }
     }

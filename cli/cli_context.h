@@ -1,13 +1,17 @@
 #pragma once
-// What every command of the command line shares: the global options, the catalogue loaded from
-// them, and the exit status the command leaves.
-#include <filesystem>
+// What every command of the command line shares: the options, the catalogue and the location
+// database loaded from them, the messages, and the exit status the command leaves.
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "source/keyvalue_reader.h"
+#include "app/catalogue_loading.h"
+#include "app/entry_view.h"
+#include "app/hosts_actions.h"
+#include "app/messages.h"
+#include "iplocation/location_database.h"
 #include "text/language.h"
 
 namespace quorvi::cli {
@@ -21,6 +25,16 @@ enum ExitStatus : int {
     kExitNoLocationDatabase = 5,
 };
 
+// Options of single commands. They may also stand before the command's name, so they live here
+// where both places can reach them.
+struct CommandOptions {
+    std::string hosts_file;  // empty: the system's hosts file
+    std::string backup_dir;  // empty: the system's backup directory
+    bool dry_run = false;
+    std::string mode = "tcp";
+    std::optional<std::int32_t> port;
+};
+
 struct CliContext {
     CliContext(std::ostream& out_stream, std::ostream& err_stream)
         : out(out_stream), err(err_stream) {}
@@ -30,36 +44,34 @@ struct CliContext {
     std::string language_option;  // "SC", "EN" or empty for the system's
     std::string database;         // --db; empty for quorvi_IP.dat beside the program
     bool json = false;
+    CommandOptions command;
 
     std::ostream& out;
     std::ostream& err;
     int exit_status = kExitOk;
 
     Language language() const;
+    // The catalogue's texts once it is loaded, the program's own English ones where it has none.
+    Messages messages() const;
 
-    // The catalogue from --source, falling back to --backup-source; on failure the failed-loading
-    // message has been printed, the exit status set, and nothing is returned.
+    // Prints the message on the error stream and leaves the status.
+    void fail(const std::string& message, ExitStatus status = kExitFailure);
+
+    // The catalogue from --source, falling back to --backup-source; on failure the message has
+    // been printed, the exit status set, and nothing is returned.
     const KeyValueReader* catalogue();
 
-    // Whether the location database can be opened. When it cannot, the missing-database message
-    // has been printed (once) and the exit status set. Commands that print address rows ask
-    // first, so that they fail before printing half a table.
-    bool location_database_ready();
+    // The location database, opened once; on failure as above.
+    const LocationDatabase* locations();
 
-    // The database's location text of an address; nothing when the database cannot be opened,
-    // which has then been reported as above.
-    std::optional<std::string> location(const std::string& address);
+    // What choosing the entry shows, its rows located when `located`; on failure as above.
+    std::optional<EntryView> entry_view(std::int32_t command_id, CheckMode mode, bool located);
 
-    // The location column of an address row, as the address list shows it in the active
-    // language; empty when the database cannot be opened.
-    std::string location_column(const std::string& address);
+    HostsTarget hosts_target() const;
 
   private:
-    std::filesystem::path database_path() const;
-    void report_missing_database();
-
     std::unique_ptr<KeyValueReader> catalogue_;
-    bool missing_database_reported_ = false;
+    std::unique_ptr<LocationDatabase> locations_;
 };
 
 }  // namespace quorvi::cli

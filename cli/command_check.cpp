@@ -1,32 +1,21 @@
 // check ID: what the Check button does for an entry, measuring every address at once and
 // listing the rows fastest first.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <optional>
+#include <ostream>
 
+#include "app/check_session.h"
 #include "app/delay_texts.h"
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
+#include "cli/entry_text.h"
+#include "cli/json_output.h"
 #include "cli/terminal.h"
-#include "groups/group_entry.h"
-#include "latency/check_run.h"
-#include "latency/icmp_echo_probe.h"
-#include "latency/row_order.h"
-#include "latency/tcp_connect_probe.h"
-#include "text/interface_text.h"
 
 namespace quorvi::cli {
 
 namespace {
-
-struct CheckOptions {
-    std::int32_t id = 0;
-    std::string mode = "tcp";
-    std::optional<std::int32_t> port;
-};
 
 // Redraws "Measuring... 12/40" in place on a terminal, a few times a second.
 class ProgressLine {
@@ -34,13 +23,11 @@ class ProgressLine {
     ProgressLine(std::ostream& stream, std::string label)
         : stream_(stream), label_(std::move(label)), enabled_(is_error_terminal(stream)) {}
 
-    void show(std::size_t finished, std::size_t total) {
-        auto now = std::chrono::steady_clock::now();
-        if (!enabled_ || now - last_drawn_ < std::chrono::milliseconds(100)) {
+    void show(std::size_t settled, std::size_t total) {
+        if (!enabled_) {
             return;
         }
-        last_drawn_ = now;
-        std::string line = label_ + " " + std::to_string(finished) + "/" + std::to_string(total);
+        std::string line = label_ + " " + std::to_string(settled) + "/" + std::to_string(total);
         width_ = std::max(width_, line.size());
         stream_ << '\r' << line << std::flush;
     }
@@ -56,115 +43,79 @@ class ProgressLine {
     std::string label_;
     bool enabled_;
     std::size_t width_ = 0;
-    std::chrono::steady_clock::time_point last_drawn_{};
 };
 
-std::unique_ptr<Probe> make_probe(CheckMode mode, std::int32_t port, CliContext& context) {
-    if (mode == CheckMode::Tcp) {
-        return std::make_unique<TcpConnectProbe>(port);
-    }
-    auto echo = std::make_unique<IcmpEchoProbe>();
-    if (!echo->unavailable_reason().empty()) {
-        context.err << echo->unavailable_reason() << '\n';
-        context.exit_status = kExitFailure;
-    }
-    return echo;
-}
-
-void print_rows(CliContext& context, const GroupEntry& entry, const std::string& caption,
-                CheckMode mode, std::int32_t port, const std::vector<RowResult>& results,
-                std::chrono::duration<double> took) {
-    Language language = context.language();
-    std::vector<std::size_t> order = delay_order(results);
+void print_rows(CliContext& context, const EntryView& entry, CheckMode mode, std::int32_t port,
+                const CheckOutcome& outcome) {
     if (context.json) {
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-        for (std::size_t row : order) {
-            const std::string& address = entry.addresses[row];
-            nlohmann::ordered_json ms =
-                results[row].ms ? nlohmann::ordered_json(*results[row].ms) : nullptr;
-            rows.push_back({{"address", address},
-                            {"location", context.location_column(address)},
-                            {"delay", results[row].text},
-                            {"ms", ms}});
+        for (std::size_t row : outcome.order) {
+            const RowResult& result = outcome.rows[row];
+            rows.push_back({{"address", entry.rows[row].address},
+                            {"location", entry.rows[row].location},
+                            {"delay", result.text},
+                            {"ms", result.ms ? nlohmann::ordered_json(*result.ms) : nullptr}});
         }
-        context.out << nlohmann::ordered_json{{"mode", check_mode_name(mode)},
-                                              {"port", port},
-                                              {"rows", rows},
-                                              {"seconds", took.count()}}
-                           .dump(2)
-                    << '\n';
+        context.out << json_text(nlohmann::ordered_json{{"mode", check_mode_name(mode)},
+                                                        {"port", port},
+                                                        {"rows", rows},
+                                                        {"seconds", outcome.took.count()}});
         return;
     }
-    std::ostream& out = context.out;
-    out << caption << "\n\n" << entry.tips(language) << "\n\nport " << port << "\n\n";
     std::size_t width = 0;
-    for (const std::string& address : entry.addresses) {
-        width = std::max(width, address.size());
+    for (const AddressRow& row : entry.rows) {
+        width = std::max(width, row.address.size());
     }
-    for (std::size_t row : order) {
-        const std::string& address = entry.addresses[row];
-        out << "  " << address << std::string(width - address.size(), ' ') << "  "
-            << results[row].text;
-        std::string location = context.location_column(address);
-        if (!location.empty()) {
-            out << "  " << location;
+    std::vector<std::string> lines;
+    for (std::size_t row : outcome.order) {
+        const AddressRow& address = entry.rows[row];
+        std::string line = "  " + address.address +
+                           std::string(width - address.address.size(), ' ') + "  " +
+                           outcome.rows[row].text;
+        if (!address.location.empty()) {
+            line += "  " + address.location;
         }
-        out << '\n';
+        lines.push_back(std::move(line));
     }
-    out << '\n';
-    for (const std::string& domain : entry.domains) {
-        out << "  " << domain << '\n';
-    }
+    print_entry_text(context.out, entry, port, lines);
 }
 
-void run_check_command(CliContext& context, const CheckOptions& options) {
-    const KeyValueReader* catalogue = context.catalogue();
-    if (!catalogue) {
+void run_check_command(CliContext& context, std::int32_t id) {
+    CheckMode mode = context.command.mode == "icmp" ? CheckMode::Icmp : CheckMode::Tcp;
+    std::optional<EntryView> entry = context.entry_view(id, mode, true);
+    if (!entry) {
         return;
     }
-    EntryLookup lookup = find_entry(*catalogue, options.id);
-    if (lookup.status == EntryLookup::Status::NotFound) {
-        context.err << "No entry has the id " << options.id << ".\n";
-        context.exit_status = kExitFailure;
-        return;
+    Messages messages = context.messages();
+    CheckRequest request;
+    for (const AddressRow& row : entry->rows) {
+        request.addresses.push_back(row.address);
     }
-    if (lookup.status == EntryLookup::Status::DataException) {
-        context.err << kDataException << '\n';
-        context.exit_status = kExitDataException;
-        return;
-    }
-    const GroupEntry& entry = lookup.entry;
-    Language language = context.language();
-    CheckMode mode = options.mode == "icmp" ? CheckMode::Icmp : CheckMode::Tcp;
-    std::int32_t port = options.port.value_or(entry.port);
-    std::string caption = window_caption(entry, language, check_mode_name(mode));
-    DelayColumn column(delay_texts(*catalogue, language, mode), mode,
-                       is_reverse_proxy_group(entry.group));
-    std::unique_ptr<Probe> probe = make_probe(mode, port, context);
+    request.mode = mode;
+    request.port = context.command.port.value_or(entry->port);
+    request.texts = delay_texts(messages, mode);
+    request.hides_delays = entry->hides_delays;
 
-    ProgressLine progress(context.err, interface_text(*catalogue, "Process", language));
-    CheckRunHooks hooks;
-    hooks.on_wait = [&progress](std::size_t finished, std::size_t total) {
-        progress.show(finished, total);
-    };
-    auto started = std::chrono::steady_clock::now();
-    std::vector<RowResult> results = run_check(entry.addresses, *probe, column, hooks);
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    CheckSession session(request, {});
+    if (!session.unavailable_reason().empty()) {
+        context.fail(session.unavailable_reason());
+    }
+    ProgressLine progress(context.err, messages.text("Process"));
+    while (!session.wait_for(std::chrono::milliseconds(100))) {
+        progress.show(session.settled(), session.total());
+    }
     progress.clear();
-    print_rows(context, entry, caption, mode, port, results, took);
+    print_rows(context, *entry, mode, request.port, session.wait());
 }
 
 }  // namespace
 
 void add_check_command(CLI::App& app, CliContext& context) {
     auto* command = app.add_subcommand("check", "measure every address of an entry, fastest first");
-    auto options = std::make_shared<CheckOptions>();
-    add_entry_id_argument(*command, options->id);
-    command->add_option("--mode", options->mode, "tcp (connect time) or icmp (echo)")
-        ->check(CLI::IsMember({"tcp", "icmp"}, CLI::ignore_case))
-        ->transform(CLI::IsMember({"tcp", "icmp"}, CLI::ignore_case));
-    command->add_option("--port", options->port, "TCP port (default: the entry's)");
-    command->callback([&context, options] { run_check_command(context, *options); });
+    auto id = std::make_shared<std::int32_t>(0);
+    add_entry_id_argument(*command, *id);
+    add_check_options(*command, context.command);
+    command->callback([&context, id] { run_check_command(context, *id); });
 }
 
 }  // namespace quorvi::cli

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "source/enciphered_value.h"
 
 namespace quorvi::cli {
@@ -19,7 +20,7 @@ void add_codec_commands(CLI::App& app, CliContext& context) {
             return;
         }
         if (context.json) {
-            context.out << nlohmann::json{{"text", text}}.dump() << '\n';
+            context.out << json_text(nlohmann::json{{"text", text}});
         } else {
             context.out << text << '\n';
         }
@@ -36,7 +37,7 @@ void add_codec_commands(CLI::App& app, CliContext& context) {
         }
         std::string hex = encipher(*plain, configured_pass_phrase());
         if (context.json) {
-            context.out << nlohmann::json{{"hex", hex}}.dump() << '\n';
+            context.out << json_text(nlohmann::json{{"hex", hex}});
         } else {
             context.out << hex << '\n';
         }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "iplocation/database_builder.h"
 #include "support/file_io.h"
 
@@ -44,11 +45,8 @@ void build_database(CliContext& context, const BuildOptions& options) {
         return;
     }
     if (context.json) {
-        context.out << nlohmann::json{{"path", options.out},
-                                      {"ranges", built.ranges.size()},
-                                      {"bytes", bytes->size()}}
-                           .dump(2)
-                    << '\n';
+        context.out << json_text(nlohmann::json{
+            {"path", options.out}, {"ranges", built.ranges.size()}, {"bytes", bytes->size()}});
         return;
     }
     context.out << "Wrote " << built.ranges.size() << " ranges (" << bytes->size() << " bytes) to "

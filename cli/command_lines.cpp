@@ -1,11 +1,9 @@
 // lines ID ADDRESS: the entry lines the copy-hosts command puts on the clipboard.
 #include <ostream>
 
-#include "app/hosts_messages.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
-#include "cli/hosts_command_options.h"
-#include "hosts/entry_line.h"
+#include "support/text.h"
 
 namespace quorvi::cli {
 
@@ -19,17 +17,16 @@ void add_lines_command(CLI::App& app, CliContext& context) {
     add_entry_id_argument(*command, arguments->id);
     command->add_option("ADDRESS", arguments->address, "the chosen IPv4 address")->required();
     command->callback([&context, arguments] {
-        std::optional<GroupEntry> entry = entry_or_report(context, arguments->id);
+        std::optional<EntryView> entry = context.entry_view(arguments->id, CheckMode::Tcp, false);
         if (!entry) {
             return;
         }
-        std::optional<std::string> text = copy_text(entry->domains, arguments->address);
+        std::optional<std::string> text = hosts_lines(entry->domains, arguments->address);
         if (!text) {
-            context.err << kInvalidAddressMessage.in(context.language()) << '\n';
-            context.exit_status = kExitFailure;
-            return;
+            return context.fail(context.messages().invalid_address());
         }
-        context.out << *text;
+        // The clipboard's CR LF line ends are the window program's; a terminal gets its own.
+        context.out << replace_all(*text, "\r\n", "\n");
     });
 }
 

@@ -1,7 +1,8 @@
 // locate ADDRESS...: the location database's text for each address.
-#include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "groups/location_column.h"
 
 namespace quorvi::cli {
@@ -9,29 +10,27 @@ namespace quorvi::cli {
 namespace {
 
 void print_locations(CliContext& context, const std::vector<std::string>& addresses) {
-    if (!context.location_database_ready()) {
+    const LocationDatabase* database = context.locations();
+    if (!database) {
         return;
     }
     nlohmann::json rows = nlohmann::json::array();
     for (const std::string& address : addresses) {
-        std::optional<std::string> location = context.location(address);
-        if (!location) {
-            return;
-        }
+        std::string location = database->location(address);
         // The column is what the address list shows in the active language.
-        std::string column = location_column(*location, context.language());
+        std::string column = location_column(location, context.language());
         if (context.json) {
-            rows.push_back({{"address", address}, {"location", *location}, {"column", column}});
+            rows.push_back({{"address", address}, {"location", location}, {"column", column}});
             continue;
         }
-        context.out << address << "  " << *location;
-        if (column != *location) {
+        context.out << address << "  " << location;
+        if (column != location) {
             context.out << "  (" << column << ')';
         }
         context.out << '\n';
     }
     if (context.json) {
-        context.out << rows.dump(2) << '\n';
+        context.out << json_text(rows);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "groups/group_menu.h"
 
 namespace quorvi::cli {
@@ -64,7 +65,7 @@ void add_menu_command(CLI::App& app, CliContext& context) {
         }
         std::vector<MenuItem> menu = build_group_menu(*catalogue, context.language());
         if (context.json) {
-            context.out << menu_json(menu).dump(2) << '\n';
+            context.out << json_text(menu_json(menu));
         } else {
             print_menu(context.out, menu);
         }

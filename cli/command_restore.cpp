@@ -1,16 +1,9 @@
 // restore [NAME]: lists the backups of the hosts file, or puts one of them back.
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
 #include <ostream>
 
-#include "app/hosts_messages.h"
+#include "cli/command_options.h"
 #include "cli/commands.h"
-#include "cli/hosts_command_options.h"
-#include "hosts/dns_flush.h"
-#include "hosts/hosts_backup.h"
-#include "hosts/hosts_file.h"
-#include "support/file_io.h"
+#include "cli/json_output.h"
 
 namespace quorvi::cli {
 
@@ -22,7 +15,7 @@ void list(CliContext& context, const std::vector<BackupFile>& backups) {
         for (const BackupFile& backup : backups) {
             rows.push_back({{"name", backup.name}, {"size", backup.size}});
         }
-        context.out << rows.dump(2) << '\n';
+        context.out << json_text(rows);
         return;
     }
     for (const BackupFile& backup : backups) {
@@ -30,51 +23,28 @@ void list(CliContext& context, const std::vector<BackupFile>& backups) {
     }
 }
 
-void restore(CliContext& context, const HostsOptions& options,
-             const std::vector<BackupFile>& backups, const std::string& name) {
-    Language language = context.language();
-    // Only a name from the list is taken, so no path can reach outside the backup directory.
-    auto found = std::find_if(backups.begin(), backups.end(),
-                              [&](const BackupFile& backup) { return backup.name == name; });
-    if (found == backups.end()) {
-        context.err << kNoBackupMessage.in(language) << name << '\n';
-        context.exit_status = kExitFailure;
-        return;
+void restore(CliContext& context, const std::string& name) {
+    HostsActionResult result = restore_backup(context.hosts_target(), name);
+    std::string message = context.messages().hosts_action(HostsAction::Restore, result, name);
+    if (result.status != HostsActionStatus::Done) {
+        return context.fail(message);
     }
-    std::optional<std::string> bytes = read_file_bytes(found->path);
-    WriteOutcome outcome;
-    if (bytes) {
-        outcome = write_hosts_file(options.hosts_path(), *bytes, options.backup_directory());
-    }
-    if (outcome.status != WriteOutcome::Status::Written) {
-        context.err << kRestoreFailedMessage.in(language) << name << '\n';
-        context.exit_status = kExitFailure;
-        return;
-    }
-    if (options.targets_system_hosts()) {
-        flush_dns_cache();
-    }
-    context.out << kRestoredMessage.in(language) << name << '\n';
+    context.out << message << '\n';
 }
 
 }  // namespace
 
 void add_restore_command(CLI::App& app, CliContext& context) {
-    struct Arguments {
-        std::string name;
-        HostsOptions hosts;
-    };
-    auto arguments = std::make_shared<Arguments>();
+    auto name = std::make_shared<std::string>();
     auto* command = app.add_subcommand(
         "restore", "list the backups of the hosts file, or put the one named back");
-    command->add_option("NAME", arguments->name, "the backup to restore, as listed");
-    add_hosts_file_options(*command, arguments->hosts);
-    command->callback([&context, arguments] {
-        std::vector<BackupFile> backups = list_backups(arguments->hosts.backup_directory());
-        if (arguments->name.empty()) {
-            list(context, backups);
+    command->add_option("NAME", *name, "the backup to restore, as listed");
+    add_hosts_file_options(*command, context.command);
+    command->callback([&context, name] {
+        if (name->empty()) {
+            list(context, hosts_backups(context.hosts_target()));
         } else {
-            restore(context, arguments->hosts, backups, arguments->name);
+            restore(context, *name);
         }
     });
 }

@@ -1,43 +1,37 @@
 // show ID: what choosing an entry of the group menu shows.
-#include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
-#include "groups/group_entry.h"
-#include "text/interface_text.h"
+#include "cli/entry_text.h"
+#include "cli/json_output.h"
 
 namespace quorvi::cli {
 
 namespace {
 
 // The check mode at start-up, which the caption names until the user switches it.
-constexpr std::string_view kInitialCheckMode = "TCP";
+constexpr CheckMode kInitialCheckMode = CheckMode::Tcp;
 
-void print_entry(CliContext& context, const GroupEntry& entry) {
-    Language language = context.language();
-    std::string caption = window_caption(entry, language, kInitialCheckMode);
-    if (context.json) {
-        nlohmann::json addresses = nlohmann::json::array();
-        for (const std::string& address : entry.addresses) {
-            addresses.push_back(
-                {{"address", address}, {"location", context.location_column(address)}});
+void print_entry(CliContext& context, const EntryView& entry) {
+    if (!context.json) {
+        std::vector<std::string> lines;
+        for (const AddressRow& row : entry.rows) {
+            lines.push_back("  " + row.address + "  " + row.location);
         }
-        context.out << nlohmann::json{{"group", entry.group},         {"caption", caption},
-                                      {"tips", entry.tips(language)}, {"port", entry.port},
-                                      {"addresses", addresses},       {"domains", entry.domains}}
-                           .dump(2)
-                    << '\n';
+        print_entry_text(context.out, entry, entry.port, lines);
         return;
     }
-    std::ostream& out = context.out;
-    out << caption << "\n\n" << entry.tips(language) << "\n\nport " << entry.port << "\n\n";
-    for (const std::string& address : entry.addresses) {
-        out << "  " << address << "  " << context.location_column(address) << '\n';
+    nlohmann::json addresses = nlohmann::json::array();
+    for (const AddressRow& row : entry.rows) {
+        addresses.push_back({{"address", row.address}, {"location", row.location}});
     }
-    out << '\n';
-    for (const std::string& domain : entry.domains) {
-        out << "  " << domain << '\n';
-    }
+    context.out << json_text(nlohmann::json{{"group", entry.group},
+                                            {"caption", entry.caption},
+                                            {"tips", entry.tips},
+                                            {"port", entry.port},
+                                            {"addresses", addresses},
+                                            {"domains", entry.domains}});
 }
 
 }  // namespace
@@ -47,25 +41,8 @@ void add_show_command(CLI::App& app, CliContext& context) {
     auto id = std::make_shared<std::int32_t>(0);
     add_entry_id_argument(*command, *id);
     command->callback([&context, id] {
-        const KeyValueReader* catalogue = context.catalogue();
-        if (!catalogue) {
-            return;
-        }
-        EntryLookup lookup = find_entry(*catalogue, *id);
-        switch (lookup.status) {
-            case EntryLookup::Status::NotFound:
-                context.err << "No entry has the id " << *id << ".\n";
-                context.exit_status = kExitFailure;
-                return;
-            case EntryLookup::Status::DataException:
-                context.err << kDataException << '\n';
-                context.exit_status = kExitDataException;
-                return;
-            case EntryLookup::Status::Found:
-                if (context.location_database_ready()) {
-                    print_entry(context, lookup.entry);
-                }
-                return;
+        if (std::optional<EntryView> entry = context.entry_view(*id, kInitialCheckMode, true)) {
+            print_entry(context, *entry);
         }
     });
 }

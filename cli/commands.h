@@ -12,8 +12,8 @@ void add_menu_command(CLI::App& app, CliContext& context);
 void add_show_command(CLI::App& app, CliContext& context);
 void add_locate_command(CLI::App& app, CliContext& context);
 void add_ipdb_command(CLI::App& app, CliContext& context);
-void add_apply_command(CLI::App& app, CliContext& context);
-void add_clean_command(CLI::App& app, CliContext& context);
+// apply and clean
+void add_rewrite_commands(CLI::App& app, CliContext& context);
 void add_lines_command(CLI::App& app, CliContext& context);
 void add_restore_command(CLI::App& app, CliContext& context);
 

@@ -1,20 +1,24 @@
 #include "cli/run_cli.h"
 
+#include <exception>
 #include <iostream>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "support/network_session.h"
 
 namespace quorvi::cli {
 
-int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    NetworkSession network;
-    CliContext context(out, err);
+namespace {
+
+int parse_and_run(const std::vector<std::string>& arguments, CliContext& context) {
     CLI::App app{
         "Quorvi Hosts Editor, command line: pins a service's domain names to one chosen "
         "address in the hosts file."};
     app.name("quorvi-hosts");
     app.require_subcommand(1);
+    // Global options may follow the command too; the commands inherit this.
+    app.fallthrough();
     app.option_defaults()->always_capture_default();
     app.add_option("--source", context.source, "catalogue: a local file or an http/https address");
     app.add_option("--backup-source", context.backup_source,
@@ -24,14 +28,14 @@ int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::o
     app.add_option("--db", context.database,
                    "location database (default: quorvi_IP.dat beside the program)");
     app.add_flag("--json", context.json, "machine-readable output");
+    accept_command_options_before_commands(app, context.command);
 
     add_codec_commands(app, context);
     add_menu_command(app, context);
     add_show_command(app, context);
     add_locate_command(app, context);
     add_ipdb_command(app, context);
-    add_apply_command(app, context);
-    add_clean_command(app, context);
+    add_rewrite_commands(app, context);
     add_lines_command(app, context);
     add_restore_command(app, context);
     add_check_command(app, context);
@@ -44,8 +48,24 @@ int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::o
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::ParseError& error) {
-        int status = app.exit(error, out, err);
+        int status = app.exit(error, context.out, context.err);
         return status == 0 ? kExitOk : kExitUsage;
+    }
+    return context.exit_status;
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    NetworkSession network;
+    CliContext context(out, err);
+    try {
+        return parse_and_run(arguments, context);
+    } catch (const std::exception& error) {
+        // Whatever a command had done before stays done; the failure is reported, not a crash.
+        context.fail(std::string("Failed: ") + error.what());
+    } catch (...) {
+        context.fail("Failed: an unexpected error");
     }
     return context.exit_status;
 }

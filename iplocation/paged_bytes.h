@@ -1,7 +1,7 @@
 #pragma once
-// Reads through a handful of 16 KiB pages, so that one lookup's many small reads (the search
+// Reads through a handful of 16 KiB pages, so that a lookup's many small reads (the search
 // probes, which crowd together near its end, and the record and its texts) cost a few reads of
-// the file instead of dozens. Lives for one lookup only: nothing is kept between lookups.
+// the file instead of dozens, and the pages every search passes through stay for the next.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,7 @@ namespace quorvi {
 class PagedDatabaseBytes : public DatabaseBytes {
   public:
     static constexpr std::size_t kPageSize = 16384;
-    static constexpr std::size_t kPageCount = 8;
+    static constexpr std::size_t kPageCount = 16;
 
     explicit PagedDatabaseBytes(DatabaseBytes& source) : source_(source) {}
 

@@ -101,7 +101,7 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 }
 
 std::string expand_line_breaks(std::string_view text) {
-    return replace_all(text, "\\n", "\r\n");
+    return replace_all(text, "\\n", "\n");
 }
 
 std::string ascii_upper(std::string_view text) {

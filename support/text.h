@@ -32,7 +32,8 @@ inline bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-// Display texts of the catalogue write a line break as the two characters backslash and n.
+// Display texts of the catalogue write a line break as the two characters backslash and n; they
+// become LF here, and CR LF only where a Windows edit control needs it.
 std::string expand_line_breaks(std::string_view text);
 
 // ASCII-only case folding, as used for comparisons the system makes without regard to case.

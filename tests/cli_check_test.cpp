@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 
 #include "cli_run.h"
@@ -85,6 +86,24 @@ TEST(CliCheck, ReverseProxyRowsShowNormal) {
         EXPECT_TRUE(rows[0]["ms"].is_number()) << "the figure stays beside the text";
         EXPECT_EQ(rows[1]["delay"], failed);
     }
+}
+
+TEST(CliCheck, OnlyTheReverseProxyGroupHidesDelays) {
+    // An entry of another group whose own name contains the group's name shows its figures.
+    TempDir dir;
+    std::string catalogue = (dir.path() / "catalogue.ini").string();
+    std::ofstream(catalogue, std::ios::binary)
+        << "[quorvi]\nGroup=Loopback\n[language]\nProcess_EN=Measuring...\n"
+           "[Loopback]\nID=7\n7=Reverse proxy test|t|127.0.0.1|a.test|t|t|80\n#end_quorvi\n";
+    TestListener listener("127.0.0.1", 0);
+    ASSERT_TRUE(listener.listening());
+    CliRun result =
+        run_command_line({"--source", catalogue, "--db", database_path(), "--lang", "EN", "--json",
+                          "check", "7", "--port", std::to_string(listener.port())});
+    ASSERT_EQ(result.status, 0) << result.err;
+    nlohmann::json row = nlohmann::json::parse(result.out)["rows"][0];
+    ASSERT_TRUE(row["ms"].is_number()) << row;
+    EXPECT_EQ(row["delay"], std::to_string(row["ms"].get<int>()));
 }
 
 TEST(CliCheck, IcmpModeAndTextOutput) {

@@ -80,10 +80,16 @@ TEST(Cli, LocationsFollowTheLanguage) {
 TEST(Cli, MissingLocationDatabaseStopsBeforePrinting) {
     TempDir dir;
     std::string missing = (dir.path() / "none.dat").string();
-    CliRun show = run({"--source", kExample, "--db", missing, "show", "302"});
+    CliRun show = run({"--source", kExample, "--db", missing, "--lang", "SC", "show", "302"});
     EXPECT_EQ(show.status, 5);
     EXPECT_EQ(show.out, "");
     EXPECT_EQ(show.err, "没找到IP数据库文件:" + missing + "\n");
+
+    CliRun english = run({"--source", kExample, "--db", missing, "--lang", "EN", "show", "302"});
+    EXPECT_EQ(english.status, 5);
+    EXPECT_EQ(english.err, "IP library file(" + missing +
+                               ") does not exist\n\nPlease do not contain any non-English / "
+                               "non-numeric characters (folder path)\n");
 
     CliRun locate = run({"--db", missing, "locate", "8.8.8.8"});
     EXPECT_EQ(locate.status, 5);
@@ -138,12 +144,30 @@ TEST(Cli, FailuresGiveMessagesAndStatuses) {
     EXPECT_EQ(no_marker.status, 4);
     EXPECT_EQ(no_marker.err, "Data loading fails, Please Check Internet or DNS / retry\n");
 
-    CliRun no_file = run({"--source", (dir.path() / "none.ini").string(), "--lang", "SC", "menu"});
+    // A local file is not the network: the message names the file and what is wrong with it.
+    std::string none = (dir.path() / "none.ini").string();
+    CliRun no_file = run({"--source", none, "--lang", "SC", "menu"});
     EXPECT_EQ(no_file.status, 4);
-    EXPECT_EQ(no_file.err, "读取数据失败,请检查本机网络 / DNS是否正常 / 再次重试!\n");
+    EXPECT_EQ(no_file.err, "无法读取数据文件: " + none + " (no such file)\n");
+    CliRun folder = run({"--source", dir.path().string(), "--lang", "EN", "menu"});
+    EXPECT_EQ(folder.status, 4);
+    EXPECT_EQ(folder.err,
+              "The catalogue cannot be read: " + dir.path().string() + " (it is a folder)\n");
 
     EXPECT_EQ(run({"menu"}).status, 2) << "no catalogue given";
     EXPECT_EQ(run({"--lang", "FR", "menu"}).status, 2);
+}
+
+TEST(Cli, TextOutputEndsLinesWithLf) {
+    TempDir dir;
+    std::string database = (dir.path() / "quorvi_IP.dat").string();
+    write_sample_database(database);
+    CliRun shown = run({"--source", kExample, "--db", database, "--lang", "EN", "show", "102"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\n\nUpdate servers.\nLarge downloads.\n\nport 80\n"),
+              std::string::npos)
+        << shown.out;
+    EXPECT_EQ(shown.out.find('\r'), std::string::npos);
 }
 
 TEST(Cli, EncipherAndDecipherRoundTrip) {

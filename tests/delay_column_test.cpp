@@ -42,22 +42,23 @@ TEST(DelayColumn, TextsOfEveryOutcome) {
         {CheckMode::Icmp, true, Language::SC, 0, RowState::Normal, "正常"},
     };
     for (const ColumnCase& c : cases) {
-        DelayColumn column(delay_texts(catalogue, c.language, c.mode), c.mode, c.reverse_proxy);
+        DelayColumn column(delay_texts(Messages(&catalogue, c.language, false), c.mode), c.mode,
+                           c.reverse_proxy);
         RowResult result = column.result(c.probe);
         EXPECT_EQ(result.state, c.state) << c.text;
         EXPECT_EQ(result.text, c.text);
         EXPECT_EQ(result.ms, c.probe) << c.text << ": the figure stays beside the text";
     }
-    EXPECT_EQ(
-        DelayColumn(delay_texts(catalogue, Language::EN, CheckMode::Tcp), CheckMode::Tcp, false)
-            .measuring()
-            .text,
-        "Measuring...");
-    EXPECT_EQ(
-        DelayColumn(delay_texts(catalogue, Language::SC, CheckMode::Icmp), CheckMode::Icmp, false)
-            .measuring()
-            .text,
-        "测速中...");
+    EXPECT_EQ(DelayColumn(delay_texts(Messages(&catalogue, Language::EN, false), CheckMode::Tcp),
+                          CheckMode::Tcp, false)
+                  .measuring()
+                  .text,
+              "Measuring...");
+    EXPECT_EQ(DelayColumn(delay_texts(Messages(&catalogue, Language::SC, false), CheckMode::Icmp),
+                          CheckMode::Icmp, false)
+                  .measuring()
+                  .text,
+              "测速中...");
 }
 
 TEST(DelayColumn, ReverseProxyGroupTest) {

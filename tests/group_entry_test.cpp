@@ -18,8 +18,8 @@ TEST(GroupEntry, ReadsTheSevenFields) {
     EXPECT_EQ(entry.group, "Games");
     EXPECT_EQ(entry.addresses, (std::vector<std::string>{"1.1.1.1", "2.2.2.2", "A.b"}));
     EXPECT_EQ(entry.domains, (std::vector<std::string>{"a.example", "b.example"}));
-    EXPECT_EQ(entry.tips(Language::EN), "one\r\ntwo");
-    EXPECT_EQ(entry.tips(Language::SC), "一\r\n二");
+    EXPECT_EQ(entry.tips(Language::EN), "one\ntwo");
+    EXPECT_EQ(entry.tips(Language::SC), "一\n二");
     EXPECT_EQ(entry.port, 443);
     EXPECT_EQ(window_caption(entry, Language::EN, "TCP"),
               "Quorvi Hosts Editor - Games - Store - Checking Mode: TCP");

@@ -74,7 +74,7 @@ TEST_F(HostsCli, DryRunAndLinesWriteNothing) {
 
     CliRun lines = run({"lines", "1", "10.0.0.7"}, false);
     ASSERT_EQ(lines.status, 0) << lines.err;
-    EXPECT_EQ(lines.out, "10.0.0.7 loopback.test\r\n10.0.0.7 www.loopback.test\r\n");
+    EXPECT_EQ(lines.out, "10.0.0.7 loopback.test\n10.0.0.7 www.loopback.test\n");
     EXPECT_FALSE(std::filesystem::exists(path_from_utf8(backups)));
 }
 
@@ -102,7 +102,7 @@ TEST_F(HostsCli, FailuresGoToStandardErrorAndLeaveTheFile) {
     EXPECT_EQ(no_backup.status, 1);
     EXPECT_EQ(no_backup.err,
               "No backup of the hosts file could be made; the hosts file was not changed.\n"
-              "The hosts file cannot be written.\r\nCheck your security software.\n");
+              "The hosts file cannot be written.\nCheck your security software.\n");
     EXPECT_EQ(hosts_content(), "old\n");
 
     CliRun missing_entry = run({"clean", "999"});
@@ -123,6 +123,48 @@ TEST_F(HostsCli, JsonReportsWhatChanged) {
     report = nlohmann::json::parse(cleaned.out);
     EXPECT_EQ(report["removed"], (nlohmann::json{"10.0.0.1 loopback.test other.test"}));
     EXPECT_EQ(report["added"], (nlohmann::json{"10.0.0.1 other.test"}));
+}
+
+TEST_F(HostsCli, JsonOfLinesThatAreNotUtf8) {
+    // A Latin-1 comment that names the domain is removed and reported; the report must not
+    // turn the successful write into a crash.
+    const std::string latin1_line = "10.0.0.1 loopback.test # caf\xE9";
+    for (std::vector<std::string> command : {std::vector<std::string>{"clean", "1"},
+                                             std::vector<std::string>{"apply", "1", "127.0.0.2"}}) {
+        write_hosts(latin1_line + "\n");
+        command.insert(command.begin(), "--json");
+        CliRun result = run(command);
+        ASSERT_EQ(result.status, 0) << command[1] << ": " << result.err;
+        nlohmann::json report = nlohmann::json::parse(result.out);
+        EXPECT_EQ(report["removed"], (nlohmann::json{"10.0.0.1 loopback.test # caf\uFFFD"}));
+        EXPECT_EQ(hosts_content().find("caf\xE9"), std::string::npos) << command[1];
+    }
+}
+
+TEST_F(HostsCli, OptionsBeforeOrAfterTheCommand) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const std::string& catalogue = kExampleCatalogue;
+    const Case cases[] = {
+        {{"apply", "2", "127.0.0.4", "--source", catalogue, "--hosts-file", hosts, "--backup-dir",
+          backups},
+         0},
+        {{"--hosts-file", hosts, "--backup-dir", backups, "clean", "2", "--source", catalogue}, 0},
+        {{"--dry-run", "--source", catalogue, "apply", "2", "127.0.0.4", "--hosts-file", hosts}, 0},
+        {{"--mode", "icmp", "--source", catalogue, "menu"}, 2},
+        {{"--hosts-file", hosts, "--source", catalogue, "show", "1"}, 2},
+        {{"--port", "80", "lines", "1", "10.0.0.1", "--source", catalogue}, 2},
+    };
+    for (const Case& c : cases) {
+        write_hosts("1.1.1.1 mine.example\n");
+        CliRun result = run_command_line(c.arguments);
+        EXPECT_EQ(result.status, c.status)
+            << c.arguments[0] << " " << c.arguments[1] << ": " << result.err;
+    }
+    EXPECT_EQ(hosts_content(), "1.1.1.1 mine.example\n") << "the dry run wrote nothing";
+    EXPECT_EQ(list_backups(path_from_utf8(backups)).size(), 2u) << "apply and clean wrote";
 }
 
 }  // namespace

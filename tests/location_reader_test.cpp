@@ -5,7 +5,7 @@
 #include "iplocation/address_number.h"
 #include "iplocation/database_file.h"
 #include "iplocation/gbk_text.h"
-#include "iplocation/location_lookup.h"
+#include "iplocation/location_database.h"
 #include "location_fixture.h"
 #include "support/network_session.h"
 #include "temp_dir.h"
@@ -228,20 +228,23 @@ TEST(LocationReader, EveryTruncationReadsOnlyWhatIsThere) {
     }
 }
 
-TEST(LocationLookup, OpensTheFileForEachAddress) {
+TEST(LocationDatabase, OpensTheFileOnceAndAnswersEveryAddress) {
     TempDir dir;
     std::filesystem::path path = dir.path() / "quorvi_IP.dat";
-    EXPECT_EQ(look_up_location(path, "", fake_resolver), "") << "no file needed for no address";
-    EXPECT_EQ(look_up_location(path, "8.8.8.8", fake_resolver), std::nullopt);
+    EXPECT_EQ(LocationDatabase::open(path, fake_resolver), nullptr);
 
     write_sample_database(path);
-    EXPECT_EQ(look_up_location(path, "8.8.8.8", fake_resolver), "美国");
-    EXPECT_EQ(look_up_location(path, "1.0.1.7", fake_resolver), "中国 联通");
-    EXPECT_EQ(look_up_location(path, "mirror.example", fake_resolver), "美国");
+    std::unique_ptr<LocationDatabase> database = LocationDatabase::open(path, fake_resolver);
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->location(""), "");
+    EXPECT_EQ(database->location("8.8.8.8"), "美国");
+    EXPECT_EQ(database->location("1.0.1.7"), "中国 联通");
+    EXPECT_EQ(database->location("mirror.example"), "美国");
+    EXPECT_EQ(database->location("8.8.8.8"), "美国") << "answered again from the kept pages";
 
     // Cut short, the last index record no longer fits the file, so nothing is read.
     std::filesystem::resize_file(path, sample_database().size() - 3);
-    EXPECT_EQ(look_up_location(path, "8.8.8.8", fake_resolver), "");
+    EXPECT_EQ(LocationDatabase::open(path, fake_resolver)->location("8.8.8.8"), "");
 }
 
 TEST(LocationLookup, ResolvesHostNamesThroughTheSystem) {

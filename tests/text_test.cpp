@@ -62,8 +62,8 @@ TEST(TextToInt, ReadsLikeTheCatalogueExpects) {
     }
 }
 
-TEST(LineBreaks, BackslashNBecomesCrLf) {
-    EXPECT_EQ(expand_line_breaks("one\\ntwo\\n"), "one\r\ntwo\r\n");
+TEST(LineBreaks, BackslashNBecomesLf) {
+    EXPECT_EQ(expand_line_breaks("one\\ntwo\\n"), "one\ntwo\n");
     EXPECT_EQ(expand_line_breaks("a\\\\b"), "a\\\\b");
     EXPECT_EQ(replace_all("aaa", "a", "bb"), "bbbbbb");
 }

@@ -1,8 +1,27 @@
 #pragma once
-// Messages of the hosts commands that the catalogue has no interface text for.
+// Messages built into the program, in both languages, for what the catalogue has no text for.
 #include "text/interface_text.h"
 
 namespace quorvi {
+
+inline constexpr BuiltInText kBackupMessage{
+    "Source data load failed, will use backup source ... Please wait for loading!",
+    "源站数据读取失败,将使用备用源...请等候读取!"};
+inline constexpr BuiltInText kFailedLoadingMessage{
+    "Data loading fails, Please Check Internet or DNS / retry",
+    "读取数据失败,请检查本机网络 / DNS是否正常 / 再次重试!"};
+inline constexpr std::string_view kDataException = "Data exception";
+inline constexpr BuiltInText kMissingDatabaseMessage{
+    "IP library file(quorvi_IP.dat) does not exist\n\nPlease do not contain any non-English / "
+    "non-numeric characters (folder path)",
+    "没找到IP数据库文件:quorvi_IP.dat"};
+
+inline constexpr BuiltInText kNoSourceMessage{
+    "No catalogue given: use --source FILE (or an http/https address).",
+    "未指定数据源: 请使用 --source 文件 (或 http/https 地址)。"};
+inline constexpr BuiltInText kUnreadableCatalogueMessage{"The catalogue cannot be read: ",
+                                                         "无法读取数据文件: "};
+inline constexpr BuiltInText kNoEntryMessage{"No entry has the id ", "没有该编号的条目: "};
 
 inline constexpr BuiltInText kInvalidAddressMessage{
     "The chosen address is not an IPv4 address; nothing was written.",

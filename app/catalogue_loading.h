@@ -1,0 +1,45 @@
+#pragma once
+// Loading the catalogue: from the primary source, else from the backup source, validated by its
+// end marker and read into a key-value reader.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "source/download.h"
+#include "source/keyvalue_reader.h"
+
+namespace quorvi {
+
+// Each source is an http/https address or a local file.
+struct CatalogueSources {
+    std::string primary;
+    std::string backup;  // empty: no backup
+};
+
+struct CatalogueLoad {
+    enum class Status {
+        Loaded,
+        NoSource,     // neither source was given
+        Unreadable,   // the last source tried is a local file that cannot be read
+        NoEndMarker,  // nothing came, or what came lacks the end marker
+    };
+    Status status = Status::NoSource;
+    std::unique_ptr<KeyValueReader> catalogue;  // Loaded
+    bool from_backup = false;                   // the backup source was used
+    std::string source;                         // Unreadable: the file
+    std::string reason;                         // Unreadable: why, in English
+};
+
+struct CatalogueLoading {
+    // Called once when the primary source yielded nothing and the backup is tried next: the
+    // window program shows its box here, the command line prints its line.
+    std::function<void()> on_backup;
+    // Lets a window process its pending events before each download.
+    PendingEventsPass process_pending;
+};
+
+// A downloaded primary body must have CR LF line ends; a backup body and a local file may use
+// LF line ends. One leading "?" is dropped.
+CatalogueLoad load_catalogue(const CatalogueSources& sources, const CatalogueLoading& loading = {});
+
+}  // namespace quorvi

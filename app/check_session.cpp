@@ -1,0 +1,132 @@
+#include "app/check_session.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "latency/check_run.h"
+#include "latency/icmp_echo_probe.h"
+#include "latency/row_order.h"
+#include "latency/tcp_connect_probe.h"
+
+namespace quorvi {
+
+// Shared by the session object and the thread that runs the check, which may outlive it.
+struct CheckSession::State {
+    State(CheckRequest&& request, CheckCallbacks&& callbacks)
+        : addresses(std::move(request.addresses)),
+          column(std::move(request.texts), request.mode, request.hides_delays),
+          callbacks(std::move(callbacks)) {}
+
+    // Every callback runs under the mutex, so cancel() can wait for one in progress and then
+    // shut the rest out.
+    void report_row(std::size_t row, const RowResult& result) {
+        if (result.state != RowState::Measuring) {
+            settled.fetch_add(1);
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!cancelled && callbacks.on_row) {
+            callbacks.on_row(row, result);
+        }
+    }
+
+    void finish(CheckOutcome&& result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        outcome = std::move(result);
+        finished = true;
+        if (!cancelled && callbacks.on_finished) {
+            callbacks.on_finished(outcome);
+        }
+        done.notify_all();
+    }
+
+    const std::vector<std::string> addresses;
+    std::unique_ptr<Probe> probe;
+    const DelayColumn column;
+    std::atomic<std::size_t> settled{0};
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable done;
+    CheckCallbacks callbacks;
+    bool cancelled = false;
+    bool finished = false;
+    CheckOutcome outcome;
+};
+
+namespace {
+
+std::unique_ptr<Probe> make_probe(const CheckRequest& request, std::string& unavailable_reason) {
+    if (request.mode == CheckMode::Tcp) {
+        auto limit = request.limit.count() > 0 ? request.limit : kConnectTimeout;
+        return std::make_unique<TcpConnectProbe>(request.port, limit);
+    }
+    auto echo =
+        std::make_unique<IcmpEchoProbe>(request.limit.count() > 0 ? request.limit : kEchoTimeout);
+    unavailable_reason = echo->unavailable_reason();
+    return echo;
+}
+
+}  // namespace
+
+CheckSession::CheckSession(CheckRequest request, CheckCallbacks callbacks)
+    : CheckSession(std::move(request), std::move(callbacks), nullptr) {}
+
+CheckSession::CheckSession(CheckRequest request, CheckCallbacks callbacks,
+                           std::unique_ptr<Probe> probe) {
+    if (!probe) {
+        probe = make_probe(request, unavailable_reason_);
+    }
+    state_ = std::make_shared<State>(std::move(request), std::move(callbacks));
+    state_->probe = std::move(probe);
+    std::thread([state = state_] { run(state); }).detach();
+}
+
+CheckSession::~CheckSession() {
+    cancel();
+}
+
+std::size_t CheckSession::settled() const {
+    return state_->settled.load();
+}
+
+std::size_t CheckSession::total() const {
+    return state_->addresses.size();
+}
+
+bool CheckSession::wait_for(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    return state_->done.wait_for(lock, timeout, [this] { return state_->finished; });
+}
+
+const CheckOutcome& CheckSession::wait() const {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->done.wait(lock, [this] { return state_->finished; });
+    return state_->outcome;
+}
+
+void CheckSession::cancel() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->cancelled = true;
+}
+
+void CheckSession::run(const std::shared_ptr<State>& state) {
+    auto started = std::chrono::steady_clock::now();
+    CheckOutcome outcome;
+    try {
+        CheckRunHooks hooks;
+        hooks.on_row = [&state](std::size_t row, const RowResult& result) {
+            state->report_row(row, result);
+        };
+        outcome.rows = run_check(state->addresses, *state->probe, state->column, hooks);
+    } catch (const std::exception&) {
+        // Out of memory or threads: every row reads as failed rather than ending the process.
+        outcome.rows.assign(state->addresses.size(), state->column.result(std::nullopt));
+    }
+    outcome.order = delay_order(outcome.rows);
+    outcome.took = std::chrono::steady_clock::now() - started;
+    state->finish(std::move(outcome));
+}
+
+}  // namespace quorvi

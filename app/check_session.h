@@ -1,0 +1,79 @@
+#pragma once
+// A check session: every address of the shown entry measured at once in the background. Each
+// row's result is reported as it settles, then the whole outcome in display order. The caller
+// keeps its own loop running meanwhile (the window program its message loop, the command line
+// its progress line); nothing here processes window messages.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "latency/delay_column.h"
+#include "latency/probe.h"
+
+namespace quorvi {
+
+struct CheckRequest {
+    std::vector<std::string> addresses;
+    CheckMode mode = CheckMode::Tcp;
+    std::int32_t port = 80;  // TCP mode
+    DelayTexts texts;
+    bool hides_delays = false;
+    // How long a row may take: zero for the mode's own limit (1 s connect, 1.5 s echo).
+    std::chrono::milliseconds limit{0};
+};
+
+struct CheckOutcome {
+    std::vector<RowResult> rows;     // in row order
+    std::vector<std::size_t> order;  // display order: fastest first, then "Normal", then failed
+    std::chrono::duration<double> took{0};
+};
+
+struct CheckCallbacks {
+    // Each row, first with the measuring text and then with its result, on the session's own
+    // threads (several at once): post it to your thread, do not block.
+    std::function<void(std::size_t row, const RowResult& result)> on_row;
+    // Once, after the last row, on a session thread.
+    std::function<void(const CheckOutcome& outcome)> on_finished;
+};
+
+class CheckSession {
+  public:
+    // Starts measuring and returns at once.
+    CheckSession(CheckRequest request, CheckCallbacks callbacks);
+    // The same with a probe of the caller's (tests measure with their own).
+    CheckSession(CheckRequest request, CheckCallbacks callbacks, std::unique_ptr<Probe> probe);
+    // Cancels, if still running.
+    ~CheckSession();
+    CheckSession(const CheckSession&) = delete;
+    CheckSession& operator=(const CheckSession&) = delete;
+
+    // Why every row will fail (no way to send echo requests here), or the empty text.
+    const std::string& unavailable_reason() const { return unavailable_reason_; }
+
+    // Rows settled so far, of all.
+    std::size_t settled() const;
+    std::size_t total() const;
+
+    // Waits up to `timeout` for the end; the outcome once finished.
+    bool wait_for(std::chrono::milliseconds timeout) const;
+    // Blocks until the end; not after cancel.
+    const CheckOutcome& wait() const;
+
+    // No callback runs after this returns, and nothing the caller owns is touched again. The
+    // probes' own work winds down in the background within their limits, on memory of its own.
+    void cancel();
+
+  private:
+    struct State;
+    // The session's own thread: runs the check and reports its end.
+    static void run(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> state_;
+    std::string unavailable_reason_;
+};
+
+}  // namespace quorvi

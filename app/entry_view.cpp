@@ -1,0 +1,50 @@
+#include "app/entry_view.h"
+
+#include "groups/group_entry.h"
+#include "groups/location_column.h"
+
+namespace quorvi {
+
+EntryViewResult view_entry(const KeyValueReader& catalogue, std::int32_t command_id,
+                           Language language, CheckMode mode) {
+    EntryLookup lookup = find_entry(catalogue, command_id);
+    EntryViewResult result;
+    switch (lookup.status) {
+        case EntryLookup::Status::NotFound:
+            result.status = EntryViewResult::Status::NotFound;
+            return result;
+        case EntryLookup::Status::DataException:
+            result.status = EntryViewResult::Status::DataException;
+            result.group = std::move(lookup.group);
+            return result;
+        case EntryLookup::Status::Found:
+            break;
+    }
+    GroupEntry& entry = lookup.entry;
+    EntryView& view = result.view;
+    result.status = EntryViewResult::Status::Found;
+    view.caption = window_caption(entry, language, check_mode_name(mode));
+    view.tips = entry.tips(language);
+    view.port = entry.port;
+    view.hides_delays = is_reverse_proxy_group(entry.group);
+    view.rows.reserve(entry.addresses.size());
+    for (std::string& address : entry.addresses) {
+        view.rows.push_back({std::move(address), {}});
+    }
+    view.domains = std::move(entry.domains);
+    view.group = std::move(entry.group);
+    return result;
+}
+
+void locate_rows(
+    std::vector<AddressRow>& rows, const LocationDatabase& database, Language language,
+    const std::function<void(std::size_t located, std::size_t total)>& on_row_located) {
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        rows[row].location = location_column(database.location(rows[row].address), language);
+        if (on_row_located) {
+            on_row_located(row + 1, rows.size());
+        }
+    }
+}
+
+}  // namespace quorvi

@@ -1,0 +1,49 @@
+#pragma once
+// What choosing an entry shows: the caption, the tips, the check port, the address rows with
+// their location column, and the domain list.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "iplocation/location_database.h"
+#include "latency/probe.h"
+#include "source/keyvalue_reader.h"
+#include "text/language.h"
+
+namespace quorvi {
+
+struct AddressRow {
+    std::string address;
+    std::string location;  // the location column in the interface language
+};
+
+struct EntryView {
+    std::string group;    // the group's section name
+    std::string caption;  // names the check mode
+    std::string tips;
+    std::int32_t port = 0;
+    std::vector<AddressRow> rows;
+    std::vector<std::string> domains;
+    bool hides_delays = false;  // a reverse-proxy entry: answers read "Normal"
+};
+
+struct EntryViewResult {
+    enum class Status { Found, NotFound, DataException };
+    Status status = Status::NotFound;
+    EntryView view;     // Found
+    std::string group;  // DataException: the group whose entry line is short of fields
+};
+
+// The rows' location columns are left empty: locate_rows fills them.
+EntryViewResult view_entry(const KeyValueReader& catalogue, std::int32_t command_id,
+                           Language language, CheckMode mode);
+
+// Fills the location column of every row; `on_row_located` hears of each, for a progress
+// display.
+void locate_rows(
+    std::vector<AddressRow>& rows, const LocationDatabase& database, Language language,
+    const std::function<void(std::size_t located, std::size_t total)>& on_row_located = {});
+
+}  // namespace quorvi

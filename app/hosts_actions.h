@@ -1,0 +1,76 @@
+#pragma once
+// The hosts actions of an entry: apply (pin its domain names to one address), clean (take them
+// out again) and restore a backup, each with a backup first, a safe write with read-back, and a
+// DNS flush when the system's own hosts file changed.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/dns_flush.h"
+#include "hosts/hosts_backup.h"
+#include "hosts/hosts_file.h"
+#include "hosts/hosts_rewrite.h"
+
+namespace quorvi {
+
+struct HostsTarget {
+    std::filesystem::path hosts;
+    std::filesystem::path backup_directory;
+    bool system_hosts = true;  // the file the system resolver reads: a change is flushed
+
+    // The system's hosts file and backup directory.
+    static HostsTarget system();
+    // A given file and backup directory; an empty one stands for the system's.
+    static HostsTarget at(const std::filesystem::path& hosts,
+                          const std::filesystem::path& backup_directory);
+};
+
+enum class HostsActionStatus {
+    Done,
+    Unreadable,        // the hosts file cannot be opened
+    Utf16Refused,      // a UTF-16 hosts file is left alone
+    InvalidAddress,    // apply: not a dotted IPv4 address
+    NoWritableDomain,  // apply: no domain name of the entry may be written
+    BackupFailed,      // nothing written: no backup of the current content could be made
+    WriteFailed,       // the file keeps its old content
+    ReadBackDiffers,   // written, but the file then held something else
+    NoSuchBackup,      // restore: no backup has that name
+    BackupUnreadable,  // restore: the backup cannot be read
+};
+
+struct HostsActionResult {
+    HostsActionStatus status = HostsActionStatus::Done;
+    std::string new_bytes;                     // the file content written (or, dry, to write)
+    std::vector<std::string> removed;          // lines taken out or shortened, as they were
+    std::vector<std::string> added;            // shortened lines and new entry lines
+    std::vector<std::string> skipped_domains;  // names of the entry that may not be written
+    bool written = false;
+    WriteOutcome::Method method = WriteOutcome::Method::None;
+    std::optional<std::filesystem::path> backup;  // the copy of the previous content
+    std::optional<DnsFlushOutcome> flush;         // nothing: no flush was due
+};
+
+struct HostsActionOptions {
+    bool dry_run = false;  // compute the new content, write nothing
+};
+
+HostsActionResult apply_entry(const HostsTarget& target, const std::vector<std::string>& domains,
+                              std::string_view address, HostsActionOptions options = {});
+
+HostsActionResult clean_entry(const HostsTarget& target, const std::vector<std::string>& domains,
+                              HostsActionOptions options = {});
+
+// The backups of the target's hosts file, newest first.
+std::vector<BackupFile> hosts_backups(const HostsTarget& target);
+
+// Puts the backup of that name (as listed) back; only a listed name is taken, so no path can
+// reach outside the backup directory.
+HostsActionResult restore_backup(const HostsTarget& target, std::string_view name);
+
+// The entry lines for the clipboard; nothing when the address is not a dotted IPv4 address.
+std::optional<std::string> hosts_lines(const std::vector<std::string>& domains,
+                                       std::string_view address);
+
+}  // namespace quorvi

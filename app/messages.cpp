@@ -1,0 +1,119 @@
+#include "app/messages.h"
+
+#include <array>
+#include <utility>
+
+#include "app/built_in_texts.h"
+#include "support/text.h"
+#include "text/interface_text.h"
+
+namespace quorvi {
+
+namespace {
+
+// The English texts of the catalogue keys the command line prints, for a catalogue without them.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kEnglishTexts{{
+    {"Process", "Measuring..."},
+    {"Time_Out", "Time out"},
+    {"Time_Out_TCP", "Connection failed"},
+    {"Load_Failed", "The hosts file cannot be opened."},
+    {"Write_Complete", "The hosts file has been written."},
+    {"Write_Failed", "The hosts file cannot be written."},
+    {"Clean_Complete", "The entries have been removed from the hosts file."},
+}};
+
+std::string_view english_text(std::string_view key) {
+    for (const auto& [name, text] : kEnglishTexts) {
+        if (name == key) {
+            return text;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string Messages::text(std::string_view key) const {
+    std::string found = catalogue_ ? interface_text(*catalogue_, key, language_) : std::string();
+    if (found.empty() && english_fallback_) {
+        return std::string(english_text(key));
+    }
+    return found;
+}
+
+std::string Messages::catalogue_failure(const CatalogueLoad& load) const {
+    switch (load.status) {
+        case CatalogueLoad::Status::Loaded:
+            return {};
+        case CatalogueLoad::Status::NoSource:
+            return std::string(kNoSourceMessage.in(language_));
+        case CatalogueLoad::Status::Unreadable:
+            // The reason stays in English: it names a file system condition.
+            return std::string(kUnreadableCatalogueMessage.in(language_)) + load.source + " (" +
+                   load.reason + ")";
+        case CatalogueLoad::Status::NoEndMarker:
+            break;
+    }
+    return std::string(kFailedLoadingMessage.in(language_));
+}
+
+std::string Messages::missing_database(std::string_view given) const {
+    std::string message(kMissingDatabaseMessage.in(language_));
+    if (!given.empty()) {
+        return replace_all(message, "quorvi_IP.dat", given);
+    }
+    return message;
+}
+
+std::string Messages::no_entry(std::int32_t command_id) const {
+    return std::string(kNoEntryMessage.in(language_)) + std::to_string(command_id);
+}
+
+std::string Messages::data_exception() const {
+    return std::string(kDataException);
+}
+
+std::string Messages::skipped_domain(std::string_view name) const {
+    return std::string(kSkippedDomainMessage.in(language_)) + std::string(name);
+}
+
+std::string Messages::invalid_address() const {
+    return std::string(kInvalidAddressMessage.in(language_));
+}
+
+std::string Messages::hosts_action(HostsAction action, const HostsActionResult& result,
+                                   std::string_view backup_name) const {
+    std::string name(backup_name);
+    switch (result.status) {
+        case HostsActionStatus::Done:
+            if (action == HostsAction::Restore) {
+                return std::string(kRestoredMessage.in(language_)) + name;
+            }
+            return text(action == HostsAction::Apply ? "Write_Complete" : "Clean_Complete");
+        case HostsActionStatus::Unreadable:
+        case HostsActionStatus::Utf16Refused:
+            return text("Load_Failed");
+        case HostsActionStatus::InvalidAddress:
+            return invalid_address();
+        case HostsActionStatus::NoWritableDomain:
+            return std::string(kNoWritableDomainMessage.in(language_));
+        case HostsActionStatus::NoSuchBackup:
+            return std::string(kNoBackupMessage.in(language_)) + name;
+        case HostsActionStatus::BackupUnreadable:
+            return std::string(kRestoreFailedMessage.in(language_)) + name;
+        case HostsActionStatus::BackupFailed:
+            if (action == HostsAction::Restore) {
+                return std::string(kRestoreFailedMessage.in(language_)) + name;
+            }
+            return std::string(kBackupFailedMessage.in(language_)) + "\n" + text("Write_Failed");
+        case HostsActionStatus::WriteFailed:
+        case HostsActionStatus::ReadBackDiffers:
+            break;
+    }
+    if (action == HostsAction::Restore) {
+        return std::string(kRestoreFailedMessage.in(language_)) + name;
+    }
+    return text("Write_Failed");
+}
+
+}  // namespace quorvi

@@ -1,0 +1,137 @@
+#include "app/check_session.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "test_listener.h"
+
+namespace quorvi {
+namespace {
+
+// Answers "ms=N" addresses with N once released; anything else gets no answer.
+class HeldProbe : public Probe {
+  public:
+    ProbeResult measure(const std::string& address) const override {
+        std::unique_lock<std::mutex> lock(gate_->mutex);
+        gate_->opened.wait(lock, [this] { return gate_->open; });
+        if (address.starts_with("ms=")) {
+            return std::stoi(address.substr(3));
+        }
+        return std::nullopt;
+    }
+
+    // Shared with the probe's threads, which may outlive the probe.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void release() {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            opened.notify_all();
+        }
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+CheckRequest request_for(std::vector<std::string> addresses) {
+    CheckRequest request;
+    request.addresses = std::move(addresses);
+    request.texts = {"Measuring...", "Connection failed", "Normal"};
+    return request;
+}
+
+TEST(CheckSession, ReportsEveryRowThenTheOrderedOutcome) {
+    auto probe = std::make_unique<HeldProbe>();
+    std::shared_ptr<HeldProbe::Gate> gate = probe->gate_;
+    std::mutex mutex;
+    std::map<std::size_t, std::vector<std::string>> reports;
+    std::atomic<int> finished_calls{0};
+    CheckCallbacks callbacks;
+    callbacks.on_row = [&](std::size_t row, const RowResult& result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports[row].push_back(result.text);
+    };
+    callbacks.on_finished = [&](const CheckOutcome&) { ++finished_calls; };
+    CheckSession session(request_for({"ms=30", "silent", "ms=5"}), callbacks, std::move(probe));
+    EXPECT_FALSE(session.wait_for(std::chrono::milliseconds(0)));
+    gate->release();
+
+    const CheckOutcome& outcome = session.wait();
+    EXPECT_EQ(outcome.order, (std::vector<std::size_t>{2, 0, 1}));
+    EXPECT_EQ(outcome.rows[1].text, "Connection failed");
+    EXPECT_EQ(session.settled(), 3u);
+    EXPECT_EQ(finished_calls.load(), 1);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(reports[0], (std::vector<std::string>{"Measuring...", "30"}));
+    EXPECT_EQ(reports[1], (std::vector<std::string>{"Measuring...", "Connection failed"}));
+}
+
+// Counts the callbacks that begin after the session was cancelled.
+struct LateCalls {
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> count{0};
+
+    CheckCallbacks callbacks() {
+        CheckCallbacks callbacks;
+        callbacks.on_row = [this](std::size_t, const RowResult&) { count_if_late(); };
+        callbacks.on_finished = [this](const CheckOutcome&) { count_if_late(); };
+        return callbacks;
+    }
+    void count_if_late() {
+        if (cancelled) {
+            ++count;
+        }
+    }
+};
+
+TEST(CheckSession, CancelReturnsAtOnceAndSilencesTheCallbacks) {
+    auto probe = std::make_unique<HeldProbe>();
+    std::shared_ptr<HeldProbe::Gate> gate = probe->gate_;
+    LateCalls late;
+    CheckSession session(request_for({"ms=1", "ms=2", "silent"}), late.callbacks(),
+                         std::move(probe));
+
+    auto started = std::chrono::steady_clock::now();
+    session.cancel();
+    late.cancelled = true;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+
+    gate->release();
+    session.wait();
+    EXPECT_EQ(late.count.load(), 0) << "no row or end reported after cancel";
+}
+
+TEST(CheckSession, TheRunOutlivesTheSessionOnItsOwnMemory) {
+    // Closing the window mid-check: the session and everything the callbacks point at go while
+    // the rows are still pending. A late touch of that memory shows in the sanitizer builds.
+    auto probe = std::make_unique<HeldProbe>();
+    std::shared_ptr<HeldProbe::Gate> gate = probe->gate_;
+    auto late = std::make_unique<LateCalls>();
+    auto session = std::make_unique<CheckSession>(request_for({"ms=1", "silent"}),
+                                                  late->callbacks(), std::move(probe));
+    session.reset();
+    late.reset();
+    gate->release();
+}
+
+TEST(CheckSession, MeasuresRealConnections) {
+    TestListener listener("127.0.0.1", 0);
+    ASSERT_TRUE(listener.listening());
+    CheckRequest request = request_for({"127.0.0.1", "not an address"});
+    request.port = listener.port();
+    request.limit = std::chrono::milliseconds(500);
+    CheckSession session(request, {});
+    EXPECT_EQ(session.unavailable_reason(), "");
+    const CheckOutcome& outcome = session.wait();
+    ASSERT_EQ(outcome.rows.size(), 2u);
+    EXPECT_EQ(outcome.rows[0].state, RowState::Measured);
+    EXPECT_EQ(outcome.rows[1].state, RowState::Failed);
+}
+
+}  // namespace
+}  // namespace quorvi
