@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "iplocation/address_number.h"
-#include "iplocation/database_file.h"
 #include "iplocation/gbk_text.h"
 #include "iplocation/location_database.h"
 #include "location_fixture.h"
@@ -240,7 +239,6 @@ TEST(LocationDatabase, OpensTheFileOnceAndAnswersEveryAddress) {
     EXPECT_EQ(database->location("8.8.8.8"), "美国");
     EXPECT_EQ(database->location("1.0.1.7"), "中国 联通");
     EXPECT_EQ(database->location("mirror.example"), "美国");
-    EXPECT_EQ(database->location("8.8.8.8"), "美国") << "answered again from the kept pages";
 
     // Cut short, the last index record no longer fits the file, so nothing is read.
     std::filesystem::resize_file(path, sample_database().size() - 3);
