@@ -141,6 +141,17 @@ TEST_F(HostsCli, JsonOfLinesThatAreNotUtf8) {
     }
 }
 
+TEST_F(HostsCli, CatalogueWithoutTextsStillGivesMessages) {
+    std::string catalogue = path_to_utf8(dir.path() / "catalogue.ini");
+    std::ofstream(path_from_utf8(catalogue), std::ios::binary)
+        << "[quorvi]\nGroup=A\n[A]\nID=1\n1=a|b|1.2.3.4|a.test|t|t|80\n#end_quorvi\n";
+    write_hosts("127.0.0.1 localhost\n");
+    CliRun applied = run_command_line({"--source", catalogue, "--lang", "SC", "apply", "1",
+                                       "10.0.0.1", "--hosts-file", hosts, "--backup-dir", backups});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.out, "The hosts file has been written.\n");
+}
+
 TEST_F(HostsCli, OptionsBeforeOrAfterTheCommand) {
     struct Case {
         std::vector<std::string> arguments;
