@@ -1,9 +1,11 @@
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "iplocation/database_file.h"
+#include "support/file_descriptor_posix.h"
 
 namespace quorvi {
 
@@ -11,15 +13,12 @@ namespace {
 
 class PosixDatabaseFile : public DatabaseBytes {
   public:
-    explicit PosixDatabaseFile(int descriptor) : descriptor_(descriptor) {}
-    ~PosixDatabaseFile() override { close(descriptor_); }
-    PosixDatabaseFile(const PosixDatabaseFile&) = delete;
-    PosixDatabaseFile& operator=(const PosixDatabaseFile&) = delete;
+    explicit PosixDatabaseFile(FileDescriptor descriptor) : descriptor_(std::move(descriptor)) {}
 
     std::size_t read_some(std::uint64_t offset, std::span<std::uint8_t> out) override {
         std::size_t done = 0;
         while (done < out.size()) {
-            ssize_t count = pread(descriptor_, out.data() + done, out.size() - done,
+            ssize_t count = pread(descriptor_.get(), out.data() + done, out.size() - done,
                                   static_cast<off_t>(offset + done));
             if (count < 0 && errno == EINTR) {
                 continue;
@@ -33,17 +32,17 @@ class PosixDatabaseFile : public DatabaseBytes {
     }
 
   private:
-    int descriptor_;
+    FileDescriptor descriptor_;
 };
 
 }  // namespace
 
 std::unique_ptr<DatabaseBytes> open_database_file(const std::filesystem::path& path) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
+    FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!descriptor) {
         return nullptr;
     }
-    return std::make_unique<PosixDatabaseFile>(descriptor);
+    return std::make_unique<PosixDatabaseFile>(std::move(descriptor));
 }
 
 }  // namespace quorvi

@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <utility>
+
 #include "iplocation/database_file.h"
+#include "support/unique_handle_win32.h"
 
 namespace quorvi {
 
@@ -8,10 +11,7 @@ namespace {
 
 class Win32DatabaseFile : public DatabaseBytes {
   public:
-    explicit Win32DatabaseFile(HANDLE file) : file_(file) {}
-    ~Win32DatabaseFile() override { CloseHandle(file_); }
-    Win32DatabaseFile(const Win32DatabaseFile&) = delete;
-    Win32DatabaseFile& operator=(const Win32DatabaseFile&) = delete;
+    explicit Win32DatabaseFile(UniqueHandle file) : file_(std::move(file)) {}
 
     std::size_t read_some(std::uint64_t offset, std::span<std::uint8_t> out) override {
         std::size_t done = 0;
@@ -21,8 +21,8 @@ class Win32DatabaseFile : public DatabaseBytes {
             position.Offset = static_cast<DWORD>(at);
             position.OffsetHigh = static_cast<DWORD>(at >> 32);
             DWORD count = 0;
-            if (!ReadFile(file_, out.data() + done, static_cast<DWORD>(out.size() - done), &count,
-                          &position) ||
+            if (!ReadFile(file_.get(), out.data() + done, static_cast<DWORD>(out.size() - done),
+                          &count, &position) ||
                 count == 0) {
                 break;
             }
@@ -32,18 +32,18 @@ class Win32DatabaseFile : public DatabaseBytes {
     }
 
   private:
-    HANDLE file_;
+    UniqueHandle file_;
 };
 
 }  // namespace
 
 std::unique_ptr<DatabaseBytes> open_database_file(const std::filesystem::path& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         return nullptr;
     }
-    return std::make_unique<Win32DatabaseFile>(file);
+    return std::make_unique<Win32DatabaseFile>(std::move(file));
 }
 
 }  // namespace quorvi
