@@ -29,11 +29,8 @@ CharacterSet CharacterSet::double_byte_high_bit() {
     return double_byte(lead_bytes);
 }
 
-std::size_t CharacterSet::length_at(std::string_view text, std::size_t pos) const {
+std::size_t CharacterSet::non_ascii_length_at(std::string_view text, std::size_t pos) const {
     auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {
-        return 1;
-    }
     switch (kind_) {
         case Kind::SingleByte:
             return 1;
