@@ -1,5 +1,7 @@
 #include "hosts/hosts_rewrite.h"
 
+#include <utility>
+
 #include "hosts/domain_match.h"
 #include "hosts/entry_line.h"
 #include "support/text_lines.h"
@@ -52,7 +54,7 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
         return result;
     }
     WritableDomains domains = writable_domains(request.domain_list);
-    result.skipped_domains = domains.skipped;
+    result.skipped_domains = std::move(domains.skipped);
     if (request.mode == RewriteMode::Apply) {
         if (!is_dotted_ipv4_address(request.address)) {
             result.status = RewriteStatus::InvalidAddress;
