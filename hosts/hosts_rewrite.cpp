@@ -4,6 +4,7 @@
 
 #include "hosts/domain_match.h"
 #include "hosts/entry_line.h"
+#include "support/large_text_buffer.h"
 #include "support/text_lines.h"
 
 namespace quorvi {
@@ -67,7 +68,7 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
     }
 
     std::string& out = result.bytes;
-    out.reserve(text.size() + 64 * domains.names.size() + kEmptyFileText.size() + 8);
+    reserve_large_text(out, text.size() + 64 * domains.names.size() + kEmptyFileText.size() + 8);
     if (text.starts_with(kUtf8ByteOrderMark)) {
         out.append(kUtf8ByteOrderMark);
         text.remove_prefix(kUtf8ByteOrderMark.size());

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "support/large_text_buffer.h"
+
 namespace quorvi {
 
 namespace {
@@ -37,8 +39,11 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
     constexpr std::size_t kFirstBlock = 64 * 1024;
     std::error_code error;
     std::uintmax_t expected = std::filesystem::file_size(path, error);
-    bool sized = !error && expected > 0;
-    std::string bytes(sized ? static_cast<std::size_t>(expected) + 1 : kFirstBlock, '\0');
+    std::size_t first_read =
+        !error && expected > 0 ? static_cast<std::size_t>(expected) + 1 : kFirstBlock;
+    std::string bytes;
+    reserve_large_text(bytes, first_read);
+    bytes.resize(first_read);
     std::size_t size = 0;
     for (;;) {
         in.read(bytes.data() + size, static_cast<std::streamsize>(bytes.size() - size));
