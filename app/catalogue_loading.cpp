@@ -5,16 +5,11 @@
 #include "source/body_text.h"
 #include "source/data_document.h"
 #include "support/file_io.h"
-#include "support/text.h"
+#include "support/web_address.h"
 
 namespace quorvi {
 
 namespace {
-
-bool is_web_address(std::string_view source) {
-    std::string upper = ascii_upper(source.substr(0, 8));
-    return upper.starts_with("HTTP://") || upper.starts_with("HTTPS://");
-}
 
 struct Fetched {
     std::string body;            // as UTF-8 text; empty on any failure

@@ -20,9 +20,15 @@ class CharacterSet {
     static CharacterSet double_byte_high_bit();
 
     // The byte length of the character that starts at `pos` (at least 1, never past the end).
-    std::size_t length_at(std::string_view text, std::size_t pos) const;
+    // Inline for ASCII, a byte of its own in every supported set: the hosts rewrite asks for
+    // every byte of a file that may hold hundreds of thousands of lines.
+    std::size_t length_at(std::string_view text, std::size_t pos) const {
+        return static_cast<unsigned char>(text[pos]) < 0x80 ? 1 : non_ascii_length_at(text, pos);
+    }
 
   private:
+    std::size_t non_ascii_length_at(std::string_view text, std::size_t pos) const;
+
     enum class Kind { SingleByte, Utf8, DoubleByte };
     Kind kind_ = Kind::SingleByte;
     std::array<bool, 256> lead_bytes_{};

@@ -2,39 +2,12 @@
 
 #include <algorithm>
 
-#include "support/text.h"
+#include "support/ipv4_address.h"
 
 namespace quorvi {
 
-namespace {
-
-bool is_decimal_octet(std::string_view part) {
-    if (part.empty() || part.size() > 3 || (part.size() > 1 && part[0] == '0')) {
-        return false;
-    }
-    int value = 0;
-    for (char c : part) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value <= 255;
-}
-
-}  // namespace
-
 bool is_dotted_ipv4_address(std::string_view text) {
-    std::vector<std::string> parts = split(text, ".");
-    if (parts.size() != 4 || text.ends_with('.')) {
-        return false;
-    }
-    for (const std::string& part : parts) {
-        if (!is_decimal_octet(part)) {
-            return false;
-        }
-    }
-    return true;
+    return parse_ipv4(text).has_value();
 }
 
 bool is_writable_domain_name(std::string_view name) {

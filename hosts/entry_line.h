@@ -8,7 +8,7 @@
 
 namespace quorvi {
 
-// Four decimal parts of 0 to 255, without leading zeros (which some resolvers read as octal).
+// An address the probes would measure too: the dotted-quad rule of parse_ipv4.
 bool is_dotted_ipv4_address(std::string_view text);
 
 // Not empty, and no blank, tab, "#" or control character: anything else could add a second

@@ -6,35 +6,13 @@
 #include <string>
 
 #include "hosts/file_store.h"
+#include "support/file_descriptor_posix.h"
 
 namespace quorvi {
 
 namespace {
 
 constexpr mode_t kHostsFileMode = 0644;
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now, reporting the error that close may give for delayed writes.
-    bool close_checked() {
-        int fd = fd_;
-        fd_ = -1;
-        return close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -64,7 +42,7 @@ std::filesystem::path resolved(const std::filesystem::path& target) {
 
 void sync_directory(const std::filesystem::path& directory) {
     FileDescriptor fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) {
+    if (fd) {
         fsync(fd.get());
     }
 }
@@ -79,7 +57,7 @@ ReplaceStatus replace_file_atomically(const std::filesystem::path& target, std::
     }
     std::string temporary = (directory / ".quorvi-hosts-XXXXXX").string();
     FileDescriptor fd(mkstemp(temporary.data()));
-    if (fd.get() < 0) {
+    if (!fd) {
         return ReplaceStatus::Busy;
     }
     bool written = fchmod(fd.get(), kHostsFileMode) == 0 && write_all(fd.get(), bytes) &&
@@ -99,7 +77,7 @@ ReplaceStatus replace_file_atomically(const std::filesystem::path& target, std::
 
 bool write_file_in_place(const std::filesystem::path& target, std::string_view bytes) {
     FileDescriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    if (!fd) {
         return false;
     }
     // Truncating after the write, not before, keeps the old text should the write fail early.

@@ -10,6 +10,7 @@
 
 #include "hosts/access_list_win32.h"
 #include "hosts/file_store.h"
+#include "support/unique_handle_win32.h"
 
 namespace quorvi {
 
@@ -17,15 +18,6 @@ namespace {
 
 constexpr DWORD kWriteBlockingAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-UniqueHandle open_handle(HANDLE handle) {
-    return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
 
 bool write_all(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -40,8 +32,8 @@ bool write_all(HANDLE file, std::string_view bytes) {
 }
 
 bool write_new_file(const std::wstring& path, std::string_view bytes) {
-    UniqueHandle file = open_handle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && write_all(file.get(), bytes) && FlushFileBuffers(file.get());
 }
 
@@ -110,9 +102,9 @@ ReplaceStatus replace_file_atomically(const std::filesystem::path& given, std::s
 
 bool write_file_in_place(const std::filesystem::path& target, std::string_view bytes) {
     auto open_for_writing = [&] {
-        return open_handle(CreateFileW(target.c_str(), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        return UniqueHandle(CreateFileW(target.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     };
     UniqueHandle file = open_for_writing();
     if (!file && GetLastError() == ERROR_ACCESS_DENIED && grant_administrators_access(target)) {

@@ -1,6 +1,7 @@
 #include "hosts/hosts_backup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -47,8 +48,25 @@ bool write_whole_file(const std::filesystem::path& path, std::string_view bytes)
             return false;
         }
     }
-    std::optional<std::string> written = read_file_bytes(path);
-    return written && *written == bytes;
+    return file_holds(path, bytes);
+}
+
+// Through a stream, not a system copy call: the copy gets a new file's attributes and access,
+// not the source's (a read-only hosts file must not leave backups that cannot be removed).
+bool copy_whole_file(const std::filesystem::path& source, const std::filesystem::path& path) {
+    {
+        std::ifstream in(source, std::ios::binary);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::array<char, 64 * 1024> block;
+        while (in && out) {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            out.write(block.data(), in.gcount());
+        }
+        if (in.bad() || !in.eof() || !out.flush()) {
+            return false;
+        }
+    }
+    return files_hold_the_same(source, path);
 }
 
 void remove_old_backups(const std::filesystem::path& directory) {
@@ -57,6 +75,31 @@ void remove_old_backups(const std::filesystem::path& directory) {
         std::error_code ignored;
         std::filesystem::remove(backups[i].path, ignored);
     }
+}
+
+// Writes a new backup through `write` under the first free name, then removes all but the
+// newest kBackupsKept.
+template <typename Write>
+std::optional<std::filesystem::path> save_new_backup(const std::filesystem::path& directory,
+                                                     std::chrono::system_clock::time_point now,
+                                                     Write write) {
+    if (!make_private_directory(directory)) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    for (int counter = 0; counter < 100; ++counter) {
+        std::filesystem::path path = directory / backup_name(now, counter);
+        if (std::filesystem::exists(path, error)) {
+            continue;
+        }
+        if (!write(path)) {
+            std::filesystem::remove(path, error);
+            return std::nullopt;
+        }
+        remove_old_backups(directory);
+        return path;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -80,23 +123,17 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& directory) {
 std::optional<std::filesystem::path> save_backup(const std::filesystem::path& directory,
                                                  std::string_view bytes,
                                                  std::chrono::system_clock::time_point now) {
-    if (!make_private_directory(directory)) {
-        return std::nullopt;
-    }
-    std::error_code error;
-    for (int counter = 0; counter < 100; ++counter) {
-        std::filesystem::path path = directory / backup_name(now, counter);
-        if (std::filesystem::exists(path, error)) {
-            continue;
-        }
-        if (!write_whole_file(path, bytes)) {
-            std::filesystem::remove(path, error);
-            return std::nullopt;
-        }
-        remove_old_backups(directory);
-        return path;
-    }
-    return std::nullopt;
+    return save_new_backup(directory, now, [&](const std::filesystem::path& path) {
+        return write_whole_file(path, bytes);
+    });
+}
+
+std::optional<std::filesystem::path> save_backup_of_file(
+    const std::filesystem::path& directory, const std::filesystem::path& source,
+    std::chrono::system_clock::time_point now) {
+    return save_new_backup(directory, now, [&](const std::filesystem::path& path) {
+        return copy_whole_file(source, path);
+    });
 }
 
 }  // namespace quorvi

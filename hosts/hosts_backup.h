@@ -28,4 +28,10 @@ std::optional<std::filesystem::path> save_backup(const std::filesystem::path& di
                                                  std::string_view bytes,
                                                  std::chrono::system_clock::time_point now);
 
+// The same with the content of the file at `source`, copied block by block and compared with
+// it afterwards, so that a large file is never held in memory whole.
+std::optional<std::filesystem::path> save_backup_of_file(const std::filesystem::path& directory,
+                                                         const std::filesystem::path& source,
+                                                         std::chrono::system_clock::time_point now);
+
 }  // namespace quorvi

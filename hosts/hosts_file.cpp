@@ -8,14 +8,32 @@
 
 namespace quorvi {
 
-LoadedHosts load_hosts_file(const std::filesystem::path& hosts) {
+namespace {
+
+enum class HostsPresence { Regular, Missing, Unusable };
+
+HostsPresence presence_of(const std::filesystem::path& hosts) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(hosts, error);
     if (status.type() == std::filesystem::file_type::not_found) {
-        return {LoadedHosts::Status::Missing, {}};
+        return HostsPresence::Missing;
     }
     if (error || !std::filesystem::is_regular_file(status)) {
-        return {};
+        return HostsPresence::Unusable;
+    }
+    return HostsPresence::Regular;
+}
+
+}  // namespace
+
+LoadedHosts load_hosts_file(const std::filesystem::path& hosts) {
+    switch (presence_of(hosts)) {
+        case HostsPresence::Missing:
+            return {LoadedHosts::Status::Missing, {}};
+        case HostsPresence::Unusable:
+            return {};
+        case HostsPresence::Regular:
+            break;
     }
     std::optional<std::string> bytes = read_file_bytes(hosts);
     if (!bytes) {
@@ -28,14 +46,16 @@ WriteOutcome write_hosts_file(const std::filesystem::path& hosts, std::string_vi
                               const std::filesystem::path& backup_directory,
                               const FileStore& store) {
     WriteOutcome outcome;
-    LoadedHosts current = load_hosts_file(hosts);
-    if (current.status == LoadedHosts::Status::Unreadable) {
+    HostsPresence presence = presence_of(hosts);
+    if (presence == HostsPresence::Unusable) {
         outcome.status = WriteOutcome::Status::BackupFailed;
         return outcome;
     }
-    if (current.status == LoadedHosts::Status::Loaded) {
+    if (presence == HostsPresence::Regular) {
+        // Copied file to file: the old content need not be held in memory, even for a hosts file
+        // of several megabytes.
         outcome.backup =
-            save_backup(backup_directory, current.bytes, std::chrono::system_clock::now());
+            save_backup_of_file(backup_directory, hosts, std::chrono::system_clock::now());
         if (!outcome.backup) {
             outcome.status = WriteOutcome::Status::BackupFailed;
             return outcome;
@@ -51,13 +71,15 @@ WriteOutcome write_hosts_file(const std::filesystem::path& hosts, std::string_vi
             break;
         case ReplaceStatus::Busy:
             outcome.method = WriteOutcome::Method::InPlace;
-            if (current.status != LoadedHosts::Status::Loaded) {
+            if (!outcome.backup) {
                 break;
             }
             written = store.write_in_place(hosts, bytes);
             if (!written) {
                 // A rewrite in place can stop halfway; put the old content back as far as we can.
-                store.write_in_place(hosts, current.bytes);
+                if (std::optional<std::string> old_bytes = read_file_bytes(*outcome.backup)) {
+                    store.write_in_place(hosts, *old_bytes);
+                }
             }
             break;
         case ReplaceStatus::Failed:
@@ -70,9 +92,8 @@ WriteOutcome write_hosts_file(const std::filesystem::path& hosts, std::string_vi
     }
 
     // Security software may put the old file back behind the writer's back.
-    std::optional<std::string> read_back = read_file_bytes(hosts);
-    outcome.status = read_back && *read_back == bytes ? WriteOutcome::Status::Written
-                                                      : WriteOutcome::Status::ReadBackDiffers;
+    outcome.status = file_holds(hosts, bytes) ? WriteOutcome::Status::Written
+                                              : WriteOutcome::Status::ReadBackDiffers;
     return outcome;
 }
 

@@ -1,7 +1,11 @@
 #include "hosts/hosts_rewrite.h"
 
+#include <utility>
+
 #include "hosts/domain_match.h"
 #include "hosts/entry_line.h"
+#include "support/large_text_buffer.h"
+#include "support/text_lines.h"
 
 namespace quorvi {
 
@@ -15,18 +19,14 @@ bool starts_with_utf16_byte_order_mark(std::string_view bytes) {
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
-// Calls `visit` with every non-empty line, CR bytes deleted, split at LF. A CR never occurs
-// inside a multi-byte character of the supported encodings, so a byte scan is safe here.
+// Calls `visit` with every non-empty line, split at LF, every CR deleted (a lone CR ends no
+// line). A CR never occurs inside a multi-byte character of the supported encodings, so a byte
+// scan is safe here.
 template <typename Visit>
 void for_each_line(std::string_view text, Visit visit) {
     std::string joined;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view piece = text.substr(start, end - start);
+    for (const TextLine& line : TextLines(text, LineBreak::Lf)) {
+        std::string_view piece = line.content;
         while (piece.ends_with('\r')) {
             piece.remove_suffix(1);
         }
@@ -42,7 +42,6 @@ void for_each_line(std::string_view text, Visit visit) {
         if (!piece.empty()) {
             visit(piece);
         }
-        start = end + 1;
     }
 }
 
@@ -56,7 +55,7 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
         return result;
     }
     WritableDomains domains = writable_domains(request.domain_list);
-    result.skipped_domains = domains.skipped;
+    result.skipped_domains = std::move(domains.skipped);
     if (request.mode == RewriteMode::Apply) {
         if (!is_dotted_ipv4_address(request.address)) {
             result.status = RewriteStatus::InvalidAddress;
@@ -69,7 +68,7 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
     }
 
     std::string& out = result.bytes;
-    out.reserve(text.size() + 64 * domains.names.size() + kEmptyFileText.size() + 8);
+    reserve_large_text(out, text.size() + 64 * domains.names.size() + kEmptyFileText.size() + 8);
     if (text.starts_with(kUtf8ByteOrderMark)) {
         out.append(kUtf8ByteOrderMark);
         text.remove_prefix(kUtf8ByteOrderMark.size());

@@ -6,6 +6,7 @@
 #include "hosts/program_start.h"
 #include "hosts/system_directory.h"
 #include "support/file_io.h"
+#include "support/unique_handle_win32.h"
 #include "support/wide_text.h"
 
 namespace quorvi {
@@ -23,8 +24,9 @@ bool start_program(const std::filesystem::path& program, const std::string& comm
                         nullptr, &startup, &process)) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Closed on return: nothing waits for the program.
+    UniqueHandle started_process(process.hProcess);
+    UniqueHandle started_thread(process.hThread);
     return true;
 }
 

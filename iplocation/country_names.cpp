@@ -1,6 +1,7 @@
 #include "iplocation/country_names.h"
 
 #include "support/text.h"
+#include "support/text_lines.h"
 
 namespace quorvi {
 
@@ -240,16 +241,10 @@ const std::string_view kCountryNameTable =
 const std::vector<CountryName>& country_names() {
     static const std::vector<CountryName> rows = [] {
         std::vector<CountryName> parsed;
-        std::size_t begin = 0;
-        while (begin < kCountryNameTable.size()) {
-            std::size_t end = kCountryNameTable.find("\r\n", begin);
-            if (end == std::string_view::npos) {
-                end = kCountryNameTable.size();
-            }
-            std::string_view row = kCountryNameTable.substr(begin, end - begin);
+        for (const TextLine& line : TextLines(kCountryNameTable, LineBreak::CrLf)) {
+            std::string_view row = line.content;
             std::size_t bar = row.find('|');
             parsed.push_back({row.substr(0, bar), row.substr(bar + 1)});
-            begin = end + 2;
         }
         return parsed;
     }();

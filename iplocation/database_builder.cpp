@@ -11,6 +11,7 @@
 #include "iplocation/location_format.h"
 #include "iplocation/reserved_ranges.h"
 #include "support/text.h"
+#include "support/text_lines.h"
 
 namespace quorvi {
 
@@ -66,12 +67,9 @@ std::optional<std::uint32_t> parse_address_number(std::string_view text) {
 std::optional<std::vector<CodedRange>> parse_geoip(std::string_view geoip, std::string& error) {
     std::vector<CodedRange> ranges;
     std::size_t line_number = 0;
-    for (const std::string& raw_line : split(geoip, "\n")) {
+    for (const TextLine& raw_line : TextLines(geoip, LineBreak::Lf)) {
         ++line_number;
-        std::string_view line = trim(raw_line);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+        std::string_view line = trim(raw_line.content);
         if (line.empty() || line.front() == '#') {
             continue;
         }

@@ -1,28 +1,20 @@
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <unordered_map>
+#include <utility>
 
 #include "latency/connection_set.h"
+#include "support/file_descriptor_posix.h"
 
 namespace quorvi {
 
 struct ConnectionSet::System {
-    int poller = epoll_create1(EPOLL_CLOEXEC);
-    std::unordered_map<std::size_t, int> sockets;  // by id
-
-    ~System() {
-        for (const auto& [id, socket] : sockets) {
-            close(socket);
-        }
-        if (poller >= 0) {
-            close(poller);
-        }
-    }
+    FileDescriptor poller{epoll_create1(EPOLL_CLOEXEC)};
+    std::unordered_map<std::size_t, FileDescriptor> sockets;  // by id
 };
 
 ConnectionSet::ConnectionSet() : system_(std::make_unique<System>()) {}
@@ -32,11 +24,11 @@ ConnectionSet::~ConnectionSet() = default;
 std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t id,
                                                                      std::uint32_t address,
                                                                      std::uint16_t port) {
-    if (system_->poller < 0) {
+    if (!system_->poller) {
         return std::nullopt;
     }
-    int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket < 0) {
+    FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket) {
         return std::nullopt;
     }
     sockaddr_in target{};
@@ -49,13 +41,12 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
     epoll_event interest{};
     interest.events = EPOLLOUT;
     interest.data.u64 = id;
-    if ((connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
+    if ((connect(socket.get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
          errno != EINPROGRESS) ||
-        epoll_ctl(system_->poller, EPOLL_CTL_ADD, socket, &interest) != 0) {
-        close(socket);
+        epoll_ctl(system_->poller.get(), EPOLL_CTL_ADD, socket.get(), &interest) != 0) {
         return std::nullopt;
     }
-    system_->sockets.emplace(id, socket);
+    system_->sockets.emplace(id, std::move(socket));
     return started;
 }
 
@@ -65,7 +56,7 @@ std::vector<ConnectionSet::Settled> ConnectionSet::collect(std::chrono::millisec
         return settled;
     }
     std::array<epoll_event, 256> events;
-    int count = epoll_wait(system_->poller, events.data(), static_cast<int>(events.size()),
+    int count = epoll_wait(system_->poller.get(), events.data(), static_cast<int>(events.size()),
                            static_cast<int>(timeout.count()));
     for (int index = 0; index < count; ++index) {
         auto found = system_->sockets.find(static_cast<std::size_t>(events[index].data.u64));
@@ -76,9 +67,9 @@ std::vector<ConnectionSet::Settled> ConnectionSet::collect(std::chrono::millisec
         int error = 0;
         socklen_t length = sizeof error;
         bool established =
-            getsockopt(found->second, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+            getsockopt(found->second.get(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+            error == 0;
         settled.push_back({found->first, established});
-        close(found->second);
         system_->sockets.erase(found);
     }
     return settled;
@@ -87,7 +78,6 @@ std::vector<ConnectionSet::Settled> ConnectionSet::collect(std::chrono::millisec
 void ConnectionSet::abandon(std::size_t id) {
     auto found = system_->sockets.find(id);
     if (found != system_->sockets.end()) {
-        close(found->second);
         system_->sockets.erase(found);
     }
 }

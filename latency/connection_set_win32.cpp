@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "latency/connection_set.h"
+#include "support/unique_handle_win32.h"
 
 namespace quorvi {
 
@@ -46,7 +47,7 @@ constexpr std::chrono::seconds kCancelLimit{2};
 }  // namespace
 
 struct ConnectionSet::System {
-    HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    UniqueHandle port{CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)};
     LPFN_CONNECTEX connect_ex = nullptr;
     std::unordered_map<std::size_t, std::unique_ptr<Attempt>> open;    // by id
     std::unordered_map<Attempt*, std::unique_ptr<Attempt>> cancelled;  // until they complete
@@ -67,9 +68,6 @@ struct ConnectionSet::System {
         for (auto& [key, attempt] : cancelled) {
             static_cast<void>(attempt.release());
         }
-        if (port) {
-            CloseHandle(port);
-        }
     }
 
     void cancel(std::unique_ptr<Attempt> attempt) {
@@ -84,8 +82,9 @@ struct ConnectionSet::System {
     bool take_completions(std::chrono::milliseconds timeout, std::vector<Settled>* settled) {
         std::array<OVERLAPPED_ENTRY, 256> entries;
         ULONG count = 0;
-        if (!GetQueuedCompletionStatusEx(port, entries.data(), static_cast<ULONG>(entries.size()),
-                                         &count, static_cast<DWORD>(timeout.count()), FALSE)) {
+        if (!GetQueuedCompletionStatusEx(port.get(), entries.data(),
+                                         static_cast<ULONG>(entries.size()), &count,
+                                         static_cast<DWORD>(timeout.count()), FALSE)) {
             return false;
         }
         for (ULONG index = 0; index < count; ++index) {
@@ -136,7 +135,8 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
     target.sin_addr.s_addr = address;
     if (!system_->connect_ex ||
         bind(attempt->socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-        !CreateIoCompletionPort(reinterpret_cast<HANDLE>(attempt->socket), system_->port, 0, 0)) {
+        !CreateIoCompletionPort(reinterpret_cast<HANDLE>(attempt->socket), system_->port.get(), 0,
+                                0)) {
         closesocket(attempt->socket);
         return std::nullopt;
     }

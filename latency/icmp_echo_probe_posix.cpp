@@ -13,7 +13,7 @@
 
 #include "latency/echo_packet.h"
 #include "latency/icmp_echo_probe.h"
-#include "latency/socket_handle_posix.h"
+#include "support/file_descriptor_posix.h"
 #include "support/ipv4_address.h"
 
 namespace quorvi {
@@ -45,9 +45,7 @@ struct IcmpEchoProbe::System {
 IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
     : system_(std::make_shared<System>()), timeout_(timeout) {
     for (int type : {SOCK_DGRAM, SOCK_RAW}) {
-        int fd = socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
-        if (fd >= 0) {
-            close(fd);
+        if (FileDescriptor(socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP))) {
             system_->socket_type = type;
             return;
         }
@@ -67,8 +65,8 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
     if (!ip) {
         return std::nullopt;
     }
-    SocketHandle socket_handle(socket(AF_INET, system_->socket_type | SOCK_CLOEXEC, IPPROTO_ICMP));
-    if (socket_handle.get() < 0) {
+    FileDescriptor echo_socket(socket(AF_INET, system_->socket_type | SOCK_CLOEXEC, IPPROTO_ICMP));
+    if (!echo_socket) {
         return std::nullopt;
     }
     EchoTag tag = next_tag();
@@ -81,7 +79,7 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
 
     Clock::time_point start = Clock::now();
     Clock::time_point deadline = start + timeout_;
-    if (sendto(socket_handle.get(), request.data(), request.size(), 0,
+    if (sendto(echo_socket.get(), request.data(), request.size(), 0,
                reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0) {
         return std::nullopt;
     }
@@ -91,7 +89,7 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
         if (left.count() <= 0) {
             return std::nullopt;
         }
-        pollfd entry{socket_handle.get(), POLLIN, 0};
+        pollfd entry{echo_socket.get(), POLLIN, 0};
         int ready = poll(&entry, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) {
             continue;
@@ -99,7 +97,7 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
         if (ready <= 0) {
             return std::nullopt;
         }
-        ssize_t size = recv(socket_handle.get(), packet.data(), packet.size(), 0);
+        ssize_t size = recv(echo_socket.get(), packet.data(), packet.size(), 0);
         Clock::time_point received = Clock::now();
         if (size < 0) {
             // The kernel reports an error answer (unreachable, refused) as a socket error.

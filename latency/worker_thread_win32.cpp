@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "latency/worker_thread.h"
+#include "support/unique_handle_win32.h"
 
 namespace quorvi {
 
@@ -20,14 +21,13 @@ DWORD WINAPI run_work(LPVOID parameter) {
 
 bool start_worker_thread(std::function<void()> work) {
     auto owned = std::make_unique<std::function<void()>>(std::move(work));
-    HANDLE thread = CreateThread(nullptr, kStackReservation, run_work, owned.get(),
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    UniqueHandle thread(CreateThread(nullptr, kStackReservation, run_work, owned.get(),
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     if (!thread) {
         return false;
     }
     owned.release();  // the thread owns it now
-    CloseHandle(thread);
-    return true;
+    return true;      // the handle closes here; the thread runs on, detached
 }
 
 }  // namespace quorvi

@@ -5,6 +5,7 @@
 #include "source/profile_file.h"
 #include "support/file_io.h"
 #include "support/text.h"
+#include "support/text_lines.h"
 
 namespace quorvi {
 
@@ -128,15 +129,9 @@ void KeyValueReader::parse_line(std::string_view line, std::string& current_sect
 bool KeyValueReader::load_text(std::string_view text) {
     std::string current_section;
     bool any_line = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        parse_line(text.substr(start, end - start), current_section);
+    for (const TextLine& line : TextLines(text, LineBreak::CrLf)) {
+        parse_line(line.content, current_section);
         any_line = true;
-        start = end + 2;
     }
     return any_line;
 }
@@ -146,20 +141,9 @@ bool KeyValueReader::load_file(const std::filesystem::path& path) {
     if (!bytes) {
         return false;
     }
-    std::string_view text = *bytes;
     std::string current_section;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        parse_line(line, current_section);
-        start = end + 1;
+    for (const TextLine& line : TextLines(*bytes, LineBreak::Lf)) {
+        parse_line(line.content, current_section);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "support/file_io.h"
 #include "support/text.h"
+#include "support/text_lines.h"
 
 namespace quorvi {
 
@@ -35,11 +36,8 @@ std::optional<std::string_view> header_name(std::string_view line) {
 ProfileFile ProfileFile::open(const std::filesystem::path& path) {
     ProfileFile file;
     if (std::optional<std::string> bytes = read_file_bytes(path)) {
-        for (std::string& line : split(*bytes, "\n")) {
-            if (line.ends_with('\r')) {
-                line.pop_back();
-            }
-            file.lines_.push_back(std::move(line));
+        for (const TextLine& line : TextLines(*bytes, LineBreak::Lf)) {
+            file.lines_.emplace_back(line.content);
         }
     }
     return file;

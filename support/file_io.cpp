@@ -1,9 +1,24 @@
 #include "support/file_io.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
+#include <system_error>
+
+#include "support/large_text_buffer.h"
 
 namespace quorvi {
+
+namespace {
+
+constexpr std::size_t kCompareBlock = 64 * 1024;
+
+// The next block of `in`, at most kCompareBlock bytes; empty at the end or on a failure.
+std::string_view next_block(std::ifstream& in, std::array<char, kCompareBlock>& block) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    return {block.data(), static_cast<std::size_t>(in.gcount())};
+}
+
+}  // namespace
 
 std::filesystem::path path_from_utf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -19,11 +34,74 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
     if (!in) {
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Sized up front and read in one go; the byte to spare notices a file that has grown since,
+    // and a file that reports no size (a pipe, /proc) is read in growing blocks.
+    constexpr std::size_t kFirstBlock = 64 * 1024;
+    std::error_code error;
+    std::uintmax_t expected = std::filesystem::file_size(path, error);
+    std::size_t first_read =
+        !error && expected > 0 ? static_cast<std::size_t>(expected) + 1 : kFirstBlock;
+    std::string bytes;
+    reserve_large_text(bytes, first_read);
+    bytes.resize(first_read);
+    std::size_t size = 0;
+    for (;;) {
+        in.read(bytes.data() + size, static_cast<std::streamsize>(bytes.size() - size));
+        size += static_cast<std::size_t>(in.gcount());
+        if (!in) {
+            break;
+        }
+        bytes.resize(bytes.size() * 2);
+    }
     if (in.bad()) {
         return std::nullopt;
     }
+    bytes.resize(size);
     return bytes;
+}
+
+bool file_holds(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) != bytes.size() || error) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::array<char, kCompareBlock> block;
+    for (std::string_view read = next_block(in, block); !read.empty();
+         read = next_block(in, block)) {
+        if (!bytes.starts_with(read)) {
+            return false;
+        }
+        bytes.remove_prefix(read.size());
+    }
+    return !in.bad() && bytes.empty();
+}
+
+bool files_hold_the_same(const std::filesystem::path& first, const std::filesystem::path& second) {
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(first, error);
+    if (error || std::filesystem::file_size(second, error) != size || error) {
+        return false;
+    }
+    std::ifstream first_in(first, std::ios::binary);
+    std::ifstream second_in(second, std::ios::binary);
+    if (!first_in || !second_in) {
+        return false;
+    }
+    std::array<char, kCompareBlock> first_block;
+    std::array<char, kCompareBlock> second_block;
+    for (;;) {
+        std::string_view first_read = next_block(first_in, first_block);
+        if (first_read != next_block(second_in, second_block)) {
+            return false;
+        }
+        if (first_read.empty()) {
+            return !first_in.bad() && !second_in.bad();
+        }
+    }
 }
 
 }  // namespace quorvi

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvi {
 
-// A dotted-quad address only; no name lookup.
-std::optional<std::uint32_t> parse_ipv4(const std::string& text);
+// A dotted-quad address only: four decimal parts of 0 to 255 without leading zeros (which some
+// resolvers read as octal) and nothing else, no name lookup. The probes and the hosts file
+// writer both go by this rule, so what one accepts as an address the other does too.
+std::optional<std::uint32_t> parse_ipv4(std::string_view text);
 
 // A dotted-quad address, else the first IPv4 address the system resolver gives for the name
 // (UTF-8). On Windows the socket library must have been started.

@@ -1,4 +1,3 @@
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -6,14 +5,6 @@
 #include "support/ipv4_address.h"
 
 namespace quorvi {
-
-std::optional<std::uint32_t> parse_ipv4(const std::string& text) {
-    in_addr address{};
-    if (inet_pton(AF_INET, text.c_str(), &address) != 1) {
-        return std::nullopt;
-    }
-    return address.s_addr;
-}
 
 std::optional<std::uint32_t> lookup_first_ipv4(const std::string& host) {
     addrinfo hints{};

@@ -7,14 +7,6 @@
 
 namespace quorvi {
 
-std::optional<std::uint32_t> parse_ipv4(const std::string& text) {
-    IN_ADDR address{};
-    if (inet_pton(AF_INET, text.c_str(), &address) != 1) {
-        return std::nullopt;
-    }
-    return address.s_addr;
-}
-
 std::optional<std::uint32_t> lookup_first_ipv4(const std::string& host) {
     // The wide resolver, so that a name outside the ANSI code page survives.
     ADDRINFOW hints{};

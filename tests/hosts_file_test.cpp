@@ -10,6 +10,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "support/unique_handle_win32.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -188,11 +190,11 @@ TEST(HostsFilePath, RootRelativePathWithForwardSlashesIsReplaced) {
 
 TEST_F(HostsFile, FileHeldOpenWithoutDeleteSharingIsRewrittenInPlace) {
     write_file(hosts, "old content\r\n");
-    HANDLE holder = CreateFileW(hosts.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    UniqueHandle holder(CreateFileW(hosts.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
     WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups);
-    CloseHandle(holder);
+    holder.reset();
     EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
     EXPECT_EQ(outcome.method, WriteOutcome::Method::InPlace);
     EXPECT_EQ(content_of(hosts), "new\r\n");

@@ -22,6 +22,7 @@
 
 #include "latency/icmp_echo_probe.h"
 #include "latency/tcp_connect_probe.h"
+#include "support/file_descriptor_posix.h"
 
 namespace quorvi {
 namespace {
@@ -48,29 +49,27 @@ bool bring_up(int control, const char* name) {
 }
 
 // Joins a fresh network namespace (this thread and the threads it starts only) holding a silent
-// TUN device on 10.77.0.1/24. Returns the open device, or -1 with the reason.
-int enter_silent_network(std::string& reason) {
+// TUN device on 10.77.0.1/24. Returns the open device, or none with the reason.
+FileDescriptor enter_silent_network(std::string& reason) {
     if (unshare(CLONE_NEWNET) != 0) {
         reason = std::string("no private network namespace: ") + std::strerror(errno);
-        return -1;
+        return {};
     }
-    int device = open("/dev/net/tun", O_RDWR | O_CLOEXEC);
+    FileDescriptor device(open("/dev/net/tun", O_RDWR | O_CLOEXEC));
     ifreq request{};
     request.ifr_flags = IFF_TUN | IFF_NO_PI;
     std::strncpy(request.ifr_name, kDevice, IFNAMSIZ - 1);
-    if (device < 0 || ioctl(device, TUNSETIFF, &request) != 0) {
+    if (!device || ioctl(device.get(), TUNSETIFF, &request) != 0) {
         reason = std::string("no TUN device: ") + std::strerror(errno);
-        return -1;
+        return {};
     }
-    int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    bool ready = set_interface(control, SIOCSIFADDR, "10.77.0.1") &&
-                 set_interface(control, SIOCSIFNETMASK, "255.255.255.0") &&
-                 bring_up(control, kDevice) && bring_up(control, "lo");
-    close(control);
+    FileDescriptor control(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    bool ready = set_interface(control.get(), SIOCSIFADDR, "10.77.0.1") &&
+                 set_interface(control.get(), SIOCSIFNETMASK, "255.255.255.0") &&
+                 bring_up(control.get(), kDevice) && bring_up(control.get(), "lo");
     if (!ready) {
         reason = std::string("cannot configure the TUN device: ") + std::strerror(errno);
-        close(device);
-        return -1;
+        return {};
     }
     return device;
 }
@@ -91,21 +90,19 @@ TEST(SilentNetwork, ProbesWaitOutTheirLimitsAndFail) {
     std::string skipped;
     Timed echo, connect, no_route;
     std::thread inside([&] {
-        int device = enter_silent_network(skipped);
-        if (device < 0) {
+        FileDescriptor device = enter_silent_network(skipped);
+        if (!device) {
             return;
         }
         IcmpEchoProbe echo_probe;
         if (!echo_probe.unavailable_reason().empty()) {
             skipped = echo_probe.unavailable_reason();
-            close(device);
             return;
         }
         std::thread connecting([&] { connect = timed(TcpConnectProbe(80), "10.77.0.2"); });
         echo = timed(echo_probe, "10.77.0.2");
         no_route = timed(echo_probe, "10.78.0.1");
         connecting.join();
-        close(device);
     });
     inside.join();
     if (!skipped.empty()) {
@@ -127,21 +124,18 @@ TEST(SilentNetwork, DatagramEchoSocketWhenTheGroupRangeAllows) {
     std::string skipped;
     Timed loopback, silent;
     std::thread inside([&] {
-        int device = enter_silent_network(skipped);
-        if (device < 0) {
+        FileDescriptor device = enter_silent_network(skipped);
+        if (!device) {
             return;
         }
         std::ofstream("/proc/sys/net/ipv4/ping_group_range") << "0 2147483647\n";
-        int datagram = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-        if (datagram < 0) {
+        if (!FileDescriptor(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP))) {
             skipped = std::string("no ICMP datagram socket: ") + std::strerror(errno);
         } else {
-            close(datagram);
             IcmpEchoProbe probe(std::chrono::milliseconds(300));
             loopback = timed(probe, "127.0.0.1");
             silent = timed(probe, "10.77.0.2");
         }
-        close(device);
     });
     inside.join();
     if (!skipped.empty()) {
