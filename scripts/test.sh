@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Every test: the native suite, the same suite under AddressSanitizer and UBSan, the Windows suite
-# under Wine, and a short run of each fuzz target. Installs what it needs; fails on any failure.
+# Every test: the native suite, the same suite under AddressSanitizer and UBSan, the tests of the
+# parallel check under ThreadSanitizer, the Windows suite under Wine, and a short run of each fuzz
+# target. Installs what it needs; fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 source scripts/wine-session.sh
 
-for preset in native native-asan windows; do
+for preset in native native-asan native-tsan windows; do
     echo "=== $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"

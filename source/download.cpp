@@ -1,5 +1,7 @@
 #include "source/download.h"
 
+#include <cstdint>
+
 #include "source/body_text.h"
 #include "source/gzip_decoder.h"
 #include "source/http_request.h"
@@ -11,11 +13,16 @@ namespace {
 
 // Sends the GET and returns the body of a 200 answer, gzip-decoded when the answer says so
 // (case-sensitive, as the server's label is taken literally); empty on any other outcome.
-std::string fetch_body(HttpRequest& request, std::string_view address) {
+std::string fetch_body(HttpRequest& request, std::string_view address,
+                       const DownloadTimeouts& timeouts) {
     std::string url(address);
     request.open(url, "GET");
     request.set_proxy(ProxySetting::Direct, "", "");
-    request.set_timeouts(kResolveTimeoutMs, kConnectTimeoutMs, kSendTimeoutMs, kReceiveTimeoutMs);
+    auto ms = [](std::chrono::milliseconds limit) {
+        return static_cast<std::int32_t>(limit.count());
+    };
+    request.set_timeouts(ms(timeouts.resolve), ms(timeouts.connect), ms(timeouts.send),
+                         ms(timeouts.receive));
     request.set_request_header("User-Agent", kDownloadUserAgent);
     request.set_request_header("Accept", "*/*");
     request.set_request_header("Accept-Encoding", "gzip,deflate");
@@ -33,17 +40,18 @@ std::string fetch_body(HttpRequest& request, std::string_view address) {
 
 }  // namespace
 
-std::string fetch_text(std::string_view address, const PendingEventsPass& process_pending) {
+std::string fetch_text(std::string_view address, const PendingEventsPass& process_pending,
+                       const DownloadTimeouts& timeouts) {
     HttpRequest request;
     if (process_pending) {
         process_pending();
     }
-    return text_from_body(fetch_body(request, address));
+    return text_from_body(fetch_body(request, address, timeouts));
 }
 
-std::string fetch_bytes(std::string_view address) {
+std::string fetch_bytes(std::string_view address, const DownloadTimeouts& timeouts) {
     HttpRequest request;
-    return fetch_body(request, address);
+    return fetch_body(request, address, timeouts);
 }
 
 }  // namespace quorvi

@@ -2,18 +2,21 @@
 // Downloads of the catalogue (as text) and of pictures (as bytes): one synchronous GET each,
 // status 200 only, gzip bodies decoded. Every failure, an empty body included, gives the empty
 // result; callers decide what that means.
-#include <cstdint>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace quorvi {
 
-// Request settings shared by both fetches.
-inline constexpr std::int32_t kResolveTimeoutMs = 5000;
-inline constexpr std::int32_t kConnectTimeoutMs = 5000;
-inline constexpr std::int32_t kSendTimeoutMs = 5000;
-inline constexpr std::int32_t kReceiveTimeoutMs = 10000;
+// The limits a fetch gives its request: the program uses the defaults, tests short ones. The
+// receive limit applies to each wait on the answer, not to the whole transfer.
+struct DownloadTimeouts {
+    std::chrono::milliseconds resolve{5000};
+    std::chrono::milliseconds connect{5000};
+    std::chrono::milliseconds send{5000};
+    std::chrono::milliseconds receive{10000};
+};
 
 inline constexpr std::string_view kDownloadUserAgent =
     "Mozilla/5.0 (Windows NT 6.2; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
@@ -24,9 +27,10 @@ inline constexpr std::string_view kDownloadUserAgent =
 using PendingEventsPass = std::function<void()>;
 
 // The body as UTF-8 text (see text_from_body), the empty text on any failure.
-std::string fetch_text(std::string_view address, const PendingEventsPass& process_pending = {});
+std::string fetch_text(std::string_view address, const PendingEventsPass& process_pending = {},
+                       const DownloadTimeouts& timeouts = {});
 
 // The (gzip-decoded) body bytes, nothing on any failure.
-std::string fetch_bytes(std::string_view address);
+std::string fetch_bytes(std::string_view address, const DownloadTimeouts& timeouts = {});
 
 }  // namespace quorvi

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "source/http_request.h"
 
@@ -21,6 +23,27 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* b
     return size * count;
 }
 
+using Clock = std::chrono::steady_clock;
+using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+
+// Longest single wait for the transfer when no receive limit is set.
+constexpr std::chrono::milliseconds kLongestWait{1000};
+
+bool is_connected(CURL* handle) {
+    curl_off_t micros = 0;
+    return curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &micros) == CURLE_OK && micros > 0;
+}
+
+// Everything the server has sent so far, head and body; while it stays the same the server is
+// silent.
+curl_off_t bytes_received(CURL* handle) {
+    curl_off_t body = 0;
+    long head = 0;
+    curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &body);
+    curl_easy_getinfo(handle, CURLINFO_HEADER_SIZE, &head);
+    return body + head;
+}
+
 }  // namespace
 
 struct HttpRequest::Impl {
@@ -31,7 +54,7 @@ struct HttpRequest::Impl {
     std::string proxy_server;
     std::string proxy_bypass;
     long connect_limit_ms = 0;
-    long idle_limit_s = 0;
+    std::chrono::milliseconds receive_limit{0};
     curl_slist* headers = nullptr;
     std::string body;
     long status = 0;
@@ -44,6 +67,7 @@ struct HttpRequest::Impl {
     }
 
     void configure(const std::string& url);
+    bool perform();
 };
 
 void HttpRequest::Impl::configure(const std::string& url) {
@@ -76,13 +100,51 @@ void HttpRequest::Impl::configure(const std::string& url) {
     if (connect_limit_ms > 0) {
         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connect_limit_ms);
     }
-    if (idle_limit_s > 0) {
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, idle_limit_s);
-    }
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+}
+
+// Runs the configured transfer; false when it failed or was cut. libcurl's own idle limit counts
+// whole seconds only, so the transfer is driven here and cut once the server has been silent
+// for the receive limit after the connection stood.
+bool HttpRequest::Impl::perform() {
+    MultiHandle multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
+        return false;
+    }
+    bool completed = false;
+    curl_off_t received = -1;
+    Clock::time_point quiet_since = Clock::now();
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+            completed = message && message->msg == CURLMSG_DONE && message->data.result == CURLE_OK;
+            break;
+        }
+        Clock::time_point now = Clock::now();
+        curl_off_t so_far = bytes_received(handle);
+        if (!is_connected(handle) || so_far != received) {
+            received = so_far;
+            quiet_since = now;
+        } else if (receive_limit.count() > 0 && now - quiet_since >= receive_limit) {
+            break;
+        }
+        std::chrono::milliseconds wait = kLongestWait;
+        if (receive_limit.count() > 0) {
+            wait = std::clamp(
+                std::chrono::ceil<std::chrono::milliseconds>(quiet_since + receive_limit - now),
+                std::chrono::milliseconds(1), kLongestWait);
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+    return completed;
 }
 
 HttpRequest::HttpRequest() : impl_(std::make_unique<Impl>()) {
@@ -118,7 +180,7 @@ void HttpRequest::set_timeouts(std::int32_t resolve_ms, std::int32_t connect_ms,
     // the answer: a transfer that receives nothing for the receive time-out is cut instead. The
     // request is a few hundred bytes, so a send limit would have nothing to act on.
     impl_->connect_limit_ms = std::max(resolve_ms, connect_ms);
-    impl_->idle_limit_s = receive_ms > 0 ? (receive_ms + 999) / 1000 : 0;
+    impl_->receive_limit = std::chrono::milliseconds(std::max(receive_ms, 0));
 }
 
 void HttpRequest::set_request_header(std::string_view name, std::string_view value) {
@@ -137,7 +199,7 @@ void HttpRequest::send() {
         return;
     }
     impl_->configure(url_);
-    if (curl_easy_perform(handle) != CURLE_OK) {
+    if (!impl_->perform()) {
         // A cut transfer is a failed request: no status, no partial body.
         impl_->body.clear();
         return;

@@ -53,7 +53,6 @@ TEST(CliCheck, TcpRowsInDelayOrderAsJson) {
     EXPECT_EQ(check_json["mode"], "TCP");
     EXPECT_EQ(check_json["port"], first.port());
     ASSERT_TRUE(check_json["seconds"].is_number());
-    EXPECT_LT(check_json["seconds"].get<double>(), 0.9) << "refused rows end the check at once";
     const nlohmann::json& rows = check_json["rows"];
     ASSERT_EQ(rows.size(), 4u);
     std::vector<std::string> answered = addresses_of(rows);

@@ -8,11 +8,13 @@
 
 #include "http_test_server.h"
 #include "source/gzip_decoder.h"
+#include "test_listener.h"
 
 namespace quorvi {
 namespace {
 
 using DownloadTest = WithHttpTestServer;
+using Clock = std::chrono::steady_clock;
 
 std::string numbered_lines() {
     std::string lines;
@@ -120,32 +122,48 @@ TEST_F(DownloadTest, NoProxyEvenWhenTheEnvironmentNamesOne) {
     EXPECT_EQ(fetch_text(url("/ok")), "hello");
 }
 
-TEST_F(DownloadTest, UnreachableServersGiveTheEmptyResultInTime) {
-    using Clock = std::chrono::steady_clock;
-    auto seconds_since = [](Clock::time_point start) {
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
+// Limits far below the program's own (5 s to connect, 10 s for the answer), so that each wait
+// ends quickly. The upper bounds are many times these, room for a loaded machine, yet below the
+// program's limits, so a fetch that ignored the ones it was given would show. On Windows the
+// request's deadline, the sum of the four rounded up to whole seconds, is what ends the waits
+// under Wine, whose request component does not apply the receive limit to the answer.
+constexpr DownloadTimeouts kShortTimeouts{
+    std::chrono::milliseconds(100), std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+    std::chrono::milliseconds(200)};
+constexpr double kGenerousSeconds = 4.0;
+
+TEST_F(DownloadTest, UnreachableServersGiveTheEmptyResultInTime) {
     Clock::time_point start = Clock::now();
     EXPECT_EQ(fetch_text(closed_url("/ok")), "");
-    double refused = seconds_since(start);
-    EXPECT_LT(refused, 5.0) << "a refused connection ends at once";
+    EXPECT_LT(seconds_since(start), 2.0) << "a refused connection ends at once, not at the limit";
 
-    // The server accepts and never answers: the 10 s wait on the answer has to end it.
-    start = Clock::now();
-    EXPECT_EQ(fetch_text(url("/silent")), "");
-    double silent = seconds_since(start);
-#ifdef _WIN32
-    // Wine's request component does not apply the receive time-out to the wait for the answer;
-    // the request's own deadline, the sum of all four time-outs (25 s), ends it there.
-    const double limit = 32.0;
-#else
-    const double limit = 15.0;
-#endif
-    // The upper bounds leave room for a loaded machine; what they catch is a wait without end.
-    EXPECT_GE(silent, 9.0) << "not before the receive time-out";
-    EXPECT_LE(silent, limit);
-    std::cout << "refused connection: " << refused << " s, silent server: " << silent << " s\n";
+    // A server that accepts and never answers, and one that stops halfway through the body: the
+    // receive limit ends either wait, and a cut body is no body.
+    for (const char* path : {"/silent", "/stalls-mid-body"}) {
+        start = Clock::now();
+        EXPECT_EQ(fetch_bytes(url(path), kShortTimeouts), "") << path;
+        double waited = seconds_since(start);
+        EXPECT_GE(waited, 0.2) << path << ": not before the receive limit";
+        EXPECT_LT(waited, kGenerousSeconds) << path;
+        std::cout << path << ": " << waited << " s\n";
+    }
+}
+
+// A host that never answers the connection request: the connect limit ends the wait.
+TEST(Download, SilentHostEndsAtTheConnectLimit) {
+    SilentListener host("127.0.0.5");
+    ASSERT_TRUE(host.silent());
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(
+        fetch_text("http://127.0.0.5:" + std::to_string(host.port()) + "/ok", {}, kShortTimeouts),
+        "");
+    double waited = seconds_since(start);
+    EXPECT_GE(waited, 0.1) << "not before the connect limit";
+    EXPECT_LT(waited, kGenerousSeconds);
 }
 
 TEST_F(DownloadTest, TextFetchLetsPendingEventsRunOnceBeforeSending) {

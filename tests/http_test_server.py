@@ -87,6 +87,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/silent":
             # Accepts and never answers; the client's receive time-out has to end the wait.
             time.sleep(120)
+        elif path == "/stalls-mid-body":
+            # Half the promised body, then nothing: the receive time-out applies to every wait.
+            self.send_response(200)
+            self.send_header("Content-Length", "10")
+            self.end_headers()
+            self.wfile.write(b"hello")
+            self.wfile.flush()
+            time.sleep(120)
         else:
             self.answer(404)
 

@@ -21,6 +21,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A row that has to wait out its limit gets a short one; a row that must end at once gets a long
+// one, so that "at once" leaves a loaded machine room and still tells the two apart. The short
+// limit's upper bound is below the program's 1 s, so a probe that ignored it would show.
+constexpr std::chrono::milliseconds kShortLimit{150};
+constexpr double kShortLimitWaitedOut = 0.15;
+constexpr double kShortLimitBound = 0.75;
+constexpr std::chrono::milliseconds kLongLimit{10000};
+constexpr double kAtOnce = 2.0;
+
+// Loopback answers within a millisecond; the bound leaves a busy machine room.
+constexpr std::int32_t kLoopbackReadingMs = 200;
+
 struct TimedResult {
     ProbeResult result;
     double seconds;
@@ -35,23 +47,23 @@ TimedResult timed(const Probe& probe, const std::string& address) {
 TEST(TcpConnectProbe, OpenRefusedAndSilentPorts) {
     TestListener open("127.0.0.2", 0);
     ASSERT_TRUE(open.listening());
-    TimedResult answered = timed(TcpConnectProbe(open.port()), "127.0.0.2");
+    TimedResult answered = timed(TcpConnectProbe(open.port(), kLongLimit), "127.0.0.2");
     ASSERT_TRUE(answered.result.has_value());
     EXPECT_GE(*answered.result, 0);
-    EXPECT_LE(*answered.result, 50) << "loopback answers at once";
+    EXPECT_LE(*answered.result, kLoopbackReadingMs);
 
     // Nothing listens on the listener's port at another loopback address: refused at once, and
     // a refusal is never an answer.
-    TimedResult refused = timed(TcpConnectProbe(open.port()), "127.0.0.3");
+    TimedResult refused = timed(TcpConnectProbe(open.port(), kLongLimit), "127.0.0.3");
     EXPECT_FALSE(refused.result.has_value());
-    EXPECT_LT(refused.seconds, 0.5);
+    EXPECT_LT(refused.seconds, kAtOnce);
 
     SilentListener filtered("127.0.0.4");
     ASSERT_TRUE(filtered.silent());
-    TimedResult silent = timed(TcpConnectProbe(filtered.port()), "127.0.0.4");
+    TimedResult silent = timed(TcpConnectProbe(filtered.port(), kShortLimit), "127.0.0.4");
     EXPECT_FALSE(silent.result.has_value());
-    EXPECT_GE(silent.seconds, 0.95) << "waits out the 1 s limit";
-    EXPECT_LT(silent.seconds, 1.3);
+    EXPECT_GE(silent.seconds, kShortLimitWaitedOut) << "waits out its limit";
+    EXPECT_LT(silent.seconds, kShortLimitBound);
 }
 
 struct RowReport {
@@ -76,8 +88,9 @@ std::vector<RowReport> start_all_and_collect(const Probe& probe,
             all_reported.notify_all();
         }
     });
+    // Beyond every limit these tests give: the probe's thread must be done with the locals.
     std::unique_lock<std::mutex> lock(mutex);
-    EXPECT_TRUE(all_reported.wait_for(lock, std::chrono::seconds(5),
+    EXPECT_TRUE(all_reported.wait_for(lock, std::chrono::seconds(30),
                                       [&] { return reported == rows.size(); }));
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a second report would show
@@ -88,26 +101,29 @@ std::vector<RowReport> start_all_and_collect(const Probe& probe,
     return reports;
 }
 
-// All rows at once from one thread: each is reported as soon as it settles, and a row waiting
-// out its limit holds nobody else up.
+// All rows at once from one thread, on real sockets: each is reported once, and the rows that
+// settle are reported before the silent row runs out of time, not after it. (How a reading is
+// timed among the starts is tested with a scripted clock in connect_all_test.cpp.)
 TEST(TcpConnectProbe, StartAllReportsEachRowWhenItSettles) {
     TestListener open("127.0.0.2", 0);
     ASSERT_TRUE(open.listening());
     SilentListener filtered("127.0.0.4", open.port());
     ASSERT_TRUE(filtered.silent());
+    const std::chrono::milliseconds limit(500);
     std::vector<RowReport> reports =
-        start_all_and_collect(TcpConnectProbe(open.port()),
+        start_all_and_collect(TcpConnectProbe(open.port(), limit),
                               {"127.0.0.4", "127.0.0.2", "localhost", "127.0.0.3", "127.0.0.2"});
 
     ASSERT_EQ(reports.size(), 5u);
     EXPECT_FALSE(reports[0].result.has_value());
-    EXPECT_GE(reports[0].seconds, 0.95) << "the silent row waits out the limit";
+    EXPECT_GE(reports[0].seconds, 0.5) << "the silent row waits out the limit";
     EXPECT_TRUE(reports[1].result.has_value());
     EXPECT_TRUE(reports[4].result.has_value());
     EXPECT_FALSE(reports[2].result.has_value()) << "names are not resolved";
     EXPECT_FALSE(reports[3].result.has_value()) << "a refusal is no answer";
     for (std::size_t row = 1; row < reports.size(); ++row) {
-        EXPECT_LT(reports[row].seconds, 0.5) << row << " settles without waiting for row 0";
+        EXPECT_LT(reports[row].seconds, reports[0].seconds)
+            << row << " settles without waiting for row 0";
     }
 }
 
@@ -116,7 +132,7 @@ TEST(TcpConnectProbe, StartAllReportsEachRowWhenItSettles) {
 TEST(TcpConnectProbe, RowsWithoutASocketFailAtOnce) {
     TestListener open("127.0.0.2", 0);
     ASSERT_TRUE(open.listening());
-    TcpConnectProbe probe(open.port());
+    TcpConnectProbe probe(open.port(), kLongLimit);
     // Once with descriptors to spare: UBSan's first type check of a class opens a pipe.
     ASSERT_TRUE(start_all_and_collect(probe, {"127.0.0.2"}).at(0).result.has_value());
     rlimit saved{};
@@ -135,7 +151,7 @@ TEST(TcpConnectProbe, RowsWithoutASocketFailAtOnce) {
     ASSERT_EQ(reports.size(), 6u);
     for (const RowReport& report : reports) {
         EXPECT_FALSE(report.result.has_value());
-        EXPECT_LT(report.seconds, 0.5);
+        EXPECT_LT(report.seconds, kAtOnce);
     }
 }
 #endif
@@ -149,12 +165,12 @@ TEST(TcpConnectProbe, UsesTheLowSixteenBitsOfThePort) {
 TEST(TcpConnectProbe, NeverResolvesNames) {
     TestListener open("127.0.0.1", 0);
     ASSERT_TRUE(open.listening());
-    TcpConnectProbe probe(open.port());
+    TcpConnectProbe probe(open.port(), kLongLimit);
     ASSERT_TRUE(probe.measure("127.0.0.1").has_value());
     for (const char* address : {"localhost", "", "127.0.0.1 ", "127.0.0.256", "::1"}) {
         TimedResult result = timed(probe, address);
         EXPECT_FALSE(result.result.has_value()) << address;
-        EXPECT_LT(result.seconds, 0.5) << address << " fails without waiting";
+        EXPECT_LT(result.seconds, kAtOnce) << address << " fails without waiting";
     }
 }
 
@@ -167,7 +183,7 @@ TEST(IcmpEchoProbe, LoopbackAnswersAndNamesAreResolved) {
         ProbeResult result = probe.measure(address);
         ASSERT_TRUE(result.has_value()) << address;
         EXPECT_GE(*result, 0) << address;
-        EXPECT_LE(*result, 50) << address;
+        EXPECT_LE(*result, kLoopbackReadingMs) << address;
     }
     TimedResult unknown = timed(probe, "no-such-host.invalid");
     EXPECT_FALSE(unknown.result.has_value());
@@ -185,7 +201,7 @@ TEST(IcmpEchoProbe, StartAllReportsEveryRowOnce) {
     ASSERT_EQ(reports.size(), rows.size());
     for (std::size_t row : {0, 1, 3, 5}) {
         ASSERT_TRUE(reports[row].result.has_value()) << rows[row];
-        EXPECT_LE(*reports[row].result, 50) << rows[row];
+        EXPECT_LE(*reports[row].result, kLoopbackReadingMs) << rows[row];
     }
     EXPECT_FALSE(reports[2].result.has_value());
     EXPECT_FALSE(reports[4].result.has_value());

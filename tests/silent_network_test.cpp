@@ -86,7 +86,12 @@ Timed timed(const Probe& probe, const std::string& address) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
 }
 
+// Short limits for the probes that wait theirs out, with upper bounds many times those yet below
+// the program's own limits (1 s to connect, 1.5 s for an echo), so an ignored limit would show;
+// a long one for the probe that must fail at once.
 TEST(SilentNetwork, ProbesWaitOutTheirLimitsAndFail) {
+    const std::chrono::milliseconds echo_limit(200);
+    const std::chrono::milliseconds connect_limit(150);
     std::string skipped;
     Timed echo, connect, no_route;
     std::thread inside([&] {
@@ -94,14 +99,15 @@ TEST(SilentNetwork, ProbesWaitOutTheirLimitsAndFail) {
         if (!device) {
             return;
         }
-        IcmpEchoProbe echo_probe;
+        IcmpEchoProbe echo_probe(echo_limit);
         if (!echo_probe.unavailable_reason().empty()) {
             skipped = echo_probe.unavailable_reason();
             return;
         }
-        std::thread connecting([&] { connect = timed(TcpConnectProbe(80), "10.77.0.2"); });
+        std::thread connecting(
+            [&] { connect = timed(TcpConnectProbe(80, connect_limit), "10.77.0.2"); });
         echo = timed(echo_probe, "10.77.0.2");
-        no_route = timed(echo_probe, "10.78.0.1");
+        no_route = timed(IcmpEchoProbe(std::chrono::seconds(10)), "10.78.0.1");
         connecting.join();
     });
     inside.join();
@@ -109,13 +115,13 @@ TEST(SilentNetwork, ProbesWaitOutTheirLimitsAndFail) {
         GTEST_SKIP() << skipped;
     }
     EXPECT_FALSE(echo.result.has_value());
-    EXPECT_GE(echo.seconds, 1.45) << "the echo waits its 1500 ms";
-    EXPECT_LT(echo.seconds, 1.8);
+    EXPECT_GE(echo.seconds, 0.2) << "the echo waits out its limit";
+    EXPECT_LT(echo.seconds, 1.0);
     EXPECT_FALSE(connect.result.has_value());
-    EXPECT_GE(connect.seconds, 0.95) << "the connection waits its 1 s";
-    EXPECT_LT(connect.seconds, 1.3);
+    EXPECT_GE(connect.seconds, 0.15) << "the connection waits out its limit";
+    EXPECT_LT(connect.seconds, 0.75);
     EXPECT_FALSE(no_route.result.has_value());
-    EXPECT_LT(no_route.seconds, 0.5) << "an address without a route fails at once";
+    EXPECT_LT(no_route.seconds, 2.0) << "an address without a route fails at once";
 }
 
 // The namespace's own ping_group_range admits every group, so the probe takes an ICMP datagram

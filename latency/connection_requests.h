@@ -1,0 +1,37 @@
+#pragma once
+// Connection requests in flight and the notice of each one settling, as the TCP probe drives
+// them. The system's sockets are one implementation (ConnectionSet); tests script their own.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quorvi {
+
+class ConnectionRequests {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Settled {
+        std::size_t id;
+        bool established;  // false: refused, reset or unreachable
+    };
+
+    virtual ~ConnectionRequests() = default;
+
+    // Starts connecting to `address` (network byte order) at `port` under `id`, and tells when
+    // the request went out (the socket's own set-up is not part of the delay); nothing when it
+    // could not be started.
+    virtual std::optional<Clock::time_point> start(std::size_t id, std::uint32_t address,
+                                                   std::uint16_t port) = 0;
+
+    // The connections that settled since the last look, waiting up to `timeout` for the first
+    // (zero: only look). Each is reported once and closed.
+    virtual std::vector<Settled> collect(std::chrono::milliseconds timeout) = 0;
+
+    // Gives up on a connection that has not settled: it is closed and never reported.
+    virtual void abandon(std::size_t id) = 0;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,155 @@
+#include "latency/connect_all.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorvi {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// How one row's connection request goes in a script.
+struct RowScript {
+    bool has_address = true;
+    bool starts = true;
+    std::optional<milliseconds> settles_after = std::nullopt;  // after the request; nothing: never
+    bool established = true;
+};
+
+// Connection requests that follow a script on a clock of their own. Starting one moves the clock
+// on by `setup` before the request goes out, as creating and registering a socket does;
+// collecting moves it on to the next settling, or by the whole wait when none comes within it.
+class ScriptedConnections final : public ConnectionRequests {
+  public:
+    ScriptedConnections(milliseconds setup, const std::vector<RowScript>& script)
+        : setup_(setup), script_(script) {}
+
+    Clock::time_point now() const { return now_; }
+    const std::vector<std::size_t>& abandoned() const { return abandoned_; }
+
+    std::optional<Clock::time_point> start(std::size_t id, std::uint32_t, std::uint16_t) override {
+        now_ += setup_;
+        const RowScript& row = script_.at(id);
+        if (!row.starts) {
+            return std::nullopt;
+        }
+        if (row.settles_after) {
+            due_.emplace(now_ + *row.settles_after, Settled{id, row.established});
+        }
+        return now_;
+    }
+
+    std::vector<Settled> collect(milliseconds timeout) override {
+        Clock::time_point until = now_ + timeout;
+        if (due_.empty() || due_.begin()->first > until) {
+            now_ = until;
+            return {};
+        }
+        now_ = std::max(now_, due_.begin()->first);
+        std::vector<Settled> settled;
+        while (!due_.empty() && due_.begin()->first <= now_) {
+            settled.push_back(due_.begin()->second);
+            due_.erase(due_.begin());
+        }
+        return settled;
+    }
+
+    void abandon(std::size_t id) override {
+        abandoned_.push_back(id);
+        std::erase_if(due_, [id](const auto& entry) { return entry.second.id == id; });
+    }
+
+  private:
+    milliseconds setup_;
+    const std::vector<RowScript>& script_;
+    Clock::time_point now_{};
+    std::multimap<Clock::time_point, Settled> due_;
+    std::vector<std::size_t> abandoned_;
+};
+
+struct Outcome {
+    ProbeResult result;
+    int reported_at_ms;  // on the script's clock
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << (outcome.result ? std::to_string(*outcome.result) + " ms" : "failed") << " at "
+         << outcome.reported_at_ms << " ms";
+}
+
+struct Scenario {
+    const char* what;
+    milliseconds setup;
+    milliseconds limit;
+    std::vector<RowScript> rows;
+    std::vector<Outcome> expected;
+    std::vector<std::size_t> abandoned;
+};
+
+RowScript settles(int ms, bool established = true) {
+    return {.settles_after = milliseconds(ms), .established = established};
+}
+const RowScript kNeverSettles{};
+const RowScript kNoAddress{.has_address = false};
+const RowScript kCannotStart{.starts = false};
+
+// Every start costs 10 ms of the script's clock, so a run that looked only after starting every
+// row would read the later rows' starts into the earlier rows' delays.
+TEST(ConnectAll, ReadingsEndWhereEachRowIsNoticedBetweenStarts) {
+    const Scenario scenarios[] = {
+        {"a reading excludes the start time of the rows after it",
+         milliseconds(10),
+         milliseconds(100),
+         {settles(0), settles(0), settles(25), kNeverSettles, settles(3), settles(5, false)},
+         // Row 2 settles during row 5's start and is noticed right after it.
+         {{0, 10}, {0, 20}, {30, 60}, {std::nullopt, 140}, {10, 60}, {std::nullopt, 65}},
+         {3}},
+        {"a connection noticed after its limit has failed",
+         milliseconds(10),
+         milliseconds(18),
+         {settles(15), settles(15), settles(15), settles(15)},
+         {{std::nullopt, 30}, {std::nullopt, 40}, {15, 45}, {15, 55}},
+         {}},
+        {"rows that cannot start fail at once; a late one is given up at its limit",
+         milliseconds(10),
+         milliseconds(100),
+         {kNoAddress, kCannotStart, settles(0), settles(150)},
+         {{std::nullopt, 0}, {std::nullopt, 10}, {0, 20}, {std::nullopt, 130}},
+         {3}},
+    };
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.what);
+        ScriptedConnections connections(scenario.setup, scenario.rows);
+        std::vector<std::optional<std::uint32_t>> targets;
+        for (const RowScript& row : scenario.rows) {
+            targets.push_back(row.has_address ? std::optional<std::uint32_t>(0x0100007F)
+                                              : std::nullopt);
+        }
+        std::vector<std::vector<Outcome>> reports(scenario.rows.size());
+        connect_all(
+            connections, targets, 443, scenario.limit,
+            [&](std::size_t row, ProbeResult result) {
+                auto at = std::chrono::duration_cast<milliseconds>(connections.now() -
+                                                                   Clock::time_point{});
+                reports.at(row).push_back({result, static_cast<int>(at.count())});
+            },
+            [&connections] { return connections.now(); });
+
+        for (std::size_t row = 0; row < reports.size(); ++row) {
+            ASSERT_EQ(reports[row].size(), 1u) << "row " << row << " is reported once";
+            EXPECT_EQ(reports[row][0], scenario.expected[row]) << "row " << row;
+        }
+        EXPECT_EQ(connections.abandoned(), scenario.abandoned);
+    }
+}
+
+}  // namespace
+}  // namespace quorvi
