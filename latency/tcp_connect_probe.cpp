@@ -1,5 +1,6 @@
 #include "latency/tcp_connect_probe.h"
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -38,8 +39,22 @@ void TcpConnectProbe::start_all(std::span<const std::string> addresses, RowSettl
     // The connecting thread keeps copies of everything: the caller may let go of the addresses
     // and this probe as soon as the last row is reported.
     auto run = [targets = parse_targets(addresses), port = port_, timeout = timeout_, settled]() {
-        ConnectionSet connections;
-        connect_all(connections, targets, port, timeout, settled);
+        // Every row must be reported whatever happens, or the check would wait for it forever.
+        std::vector<bool> reported(targets.size(), false);
+        auto report = [&](std::size_t row, ProbeResult result) {
+            reported[row] = true;
+            settled(row, result);
+        };
+        try {
+            ConnectionSet connections;
+            connect_all(connections, targets, port, timeout, report);
+        } catch (const std::exception&) {
+            for (std::size_t row = 0; row < targets.size(); ++row) {
+                if (!reported[row]) {
+                    settled(row, std::nullopt);
+                }
+            }
+        }
     };
     if (!start_worker_thread(run)) {
         for (std::size_t row = 0; row < addresses.size(); ++row) {
