@@ -60,6 +60,17 @@ std::string text_from_body(std::string_view body) {
     }
     std::size_t pos = 0;
     while (pos < body.size()) {
+        // A run of ASCII, most of a catalogue, is copied whole; other bytes are checked one
+        // sequence at a time.
+        std::size_t ascii_end = pos;
+        while (ascii_end < body.size() && static_cast<unsigned char>(body[ascii_end]) < 0x80) {
+            ++ascii_end;
+        }
+        text.append(body.substr(pos, ascii_end - pos));
+        pos = ascii_end;
+        if (pos == body.size()) {
+            break;
+        }
         std::size_t valid_prefix = 0;
         std::size_t length = sequence_length(body.substr(pos), valid_prefix);
         if (length == 0) {
