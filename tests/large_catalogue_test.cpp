@@ -18,10 +18,30 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The bound is some ten times what the work takes in a sanitizer build on a busy machine; a
-// step that compares every entry with every other one takes minutes here.
+// The bound is a few times what each timed step takes in a sanitizer build on a busy machine;
+// a step that compares every entry with every other one takes a minute or more here.
 constexpr double kSecondsAllowed = 10.0;
 
+TEST(LargeCatalogue, ManyKeysOfOneSectionLoadAndAreFound) {
+    constexpr int kKeys = 200'000;
+    std::string text = "[S]\r\n";
+    for (int i = 0; i < kKeys; ++i) {
+        text += "k" + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
+    }
+    Clock::time_point start = Clock::now();
+    KeyValueReader reader;
+    reader.load_text(text);
+    int found = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        found += reader.get_value("S", "k" + std::to_string(i)) == "v" + std::to_string(i);
+    }
+    double seconds = seconds_since(start);
+    EXPECT_EQ(found, kKeys);
+    EXPECT_EQ(reader.count_keys("S"), static_cast<std::size_t>(kKeys));
+    EXPECT_LT(seconds, kSecondsAllowed);
+}
+
+// The whole way from the text to the menu and an entry, on a catalogue laid out like a real one.
 TEST(LargeCatalogue, HundredThousandEntriesLoadIntoTheMenuAndAreFound) {
     const std::string text = large_catalogue(100'000, 10);
     Clock::time_point start = Clock::now();
