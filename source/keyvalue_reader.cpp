@@ -1,7 +1,5 @@
 #include "source/keyvalue_reader.h"
 
-#include <algorithm>
-
 #include "source/profile_file.h"
 #include "support/file_io.h"
 #include "support/text.h"
