@@ -21,6 +21,9 @@ inline constexpr BuiltInText kNoSourceMessage{
     "未指定数据源: 请使用 --source 文件 (或 http/https 地址)。"};
 inline constexpr BuiltInText kUnreadableCatalogueMessage{"The catalogue cannot be read: ",
                                                          "无法读取数据文件: "};
+inline constexpr BuiltInText kTooLargeCatalogueMessage{
+    "The catalogue is larger than 16 MiB, more than a catalogue can be: ",
+    "数据文件大于16 MiB,不是有效的数据: "};
 inline constexpr BuiltInText kNoEntryMessage{"No entry has the id ", "没有该编号的条目: "};
 
 inline constexpr BuiltInText kInvalidAddressMessage{

@@ -1,9 +1,9 @@
 #include "app/catalogue_loading.h"
 
-#include <system_error>
-
 #include "source/body_text.h"
+#include "source/catalogue_size_limit.h"
 #include "source/data_document.h"
+#include "support/bounded_file_read.h"
 #include "support/file_io.h"
 #include "support/web_address.h"
 
@@ -13,24 +13,38 @@ namespace {
 
 struct Fetched {
     std::string body;            // as UTF-8 text; empty on any failure
+    bool too_large = false;      // the source is larger than a catalogue may be
     std::string unreadable_why;  // a local file that cannot be read
 };
 
+std::string_view why_unreadable(FileReadProblem problem) {
+    switch (problem) {
+        case FileReadProblem::NotFound:
+            return "no such file";
+        case FileReadProblem::IsDirectory:
+            return "it is a folder";
+        case FileReadProblem::ReadError:
+        case FileReadProblem::None:
+        case FileReadProblem::TooLarge:
+            break;
+    }
+    return "it cannot be read";
+}
+
 Fetched fetch(const std::string& source, const CatalogueLoading& loading) {
     if (is_web_address(source)) {
-        return {fetch_text(source, loading.process_pending), {}};
+        Download download = download_text(source, loading.process_pending, loading.timeouts);
+        return {std::move(download.body), download.problem == DownloadProblem::TooLarge, {}};
     }
-    std::filesystem::path path = path_from_utf8(source);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return {{}, "it is a folder"};
+    BoundedFileRead file = read_file_bounded(path_from_utf8(source), kMaxCatalogueBytes);
+    if (file.problem == FileReadProblem::TooLarge) {
+        return {{}, true, {}};
     }
-    std::optional<std::string> bytes = read_file_bytes(path);
-    if (!bytes) {
-        return {{}, std::filesystem::exists(path, error) ? "it cannot be read" : "no such file"};
+    if (file.problem != FileReadProblem::None) {
+        return {{}, false, std::string(why_unreadable(file.problem))};
     }
     // A file reads as a downloaded body would.
-    return {text_from_body(*bytes), {}};
+    return {text_from_body(file.bytes), false, {}};
 }
 
 }  // namespace
@@ -50,6 +64,11 @@ CatalogueLoad load_catalogue(const CatalogueSources& sources, const CatalogueLoa
         source = sources.backup;
         load.from_backup = true;
         fetched = fetch(source, loading);
+    }
+    if (fetched.too_large) {
+        load.status = CatalogueLoad::Status::TooLarge;
+        load.source = source;
+        return load;
     }
     if (!fetched.unreadable_why.empty()) {
         load.status = CatalogueLoad::Status::Unreadable;

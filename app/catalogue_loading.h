@@ -21,12 +21,13 @@ struct CatalogueLoad {
         Loaded,
         NoSource,     // neither source was given
         Unreadable,   // the last source tried is a local file that cannot be read
+        TooLarge,     // the last source tried is larger than kMaxCatalogueBytes
         NoEndMarker,  // nothing came, or what came lacks the end marker
     };
     Status status = Status::NoSource;
     std::unique_ptr<KeyValueReader> catalogue;  // Loaded
     bool from_backup = false;                   // the backup source was used
-    std::string source;                         // Unreadable: the file
+    std::string source;                         // Unreadable, TooLarge: the source
     std::string reason;                         // Unreadable: why, in English
 };
 
@@ -36,6 +37,7 @@ struct CatalogueLoading {
     std::function<void()> on_backup;
     // Lets a window process its pending events before each download.
     PendingEventsPass process_pending;
+    DownloadTimeouts timeouts;
 };
 
 // A downloaded primary body must have CR LF line ends; a backup body and a local file may use

@@ -51,6 +51,8 @@ std::string Messages::catalogue_failure(const CatalogueLoad& load) const {
             // The reason stays in English: it names a file system condition.
             return std::string(kUnreadableCatalogueMessage.in(language_)) + load.source + " (" +
                    load.reason + ")";
+        case CatalogueLoad::Status::TooLarge:
+            return std::string(kTooLargeCatalogueMessage.in(language_)) + load.source;
         case CatalogueLoad::Status::NoEndMarker:
             break;
     }

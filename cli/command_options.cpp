@@ -68,13 +68,13 @@ void accept_command_options_before_commands(CLI::App& app, CommandOptions& optio
     }
     app.parse_complete_callback([&app, leading] {
         std::vector<CLI::App*> chosen = app.get_subcommands();
-        std::string_view command = chosen.empty() ? "" : chosen.front()->get_name();
+        std::string command = chosen.empty() ? std::string() : chosen.front()->get_name();
         for (const LeadingOption& option : leading) {
             bool taken = std::find(option.commands.begin(), option.commands.end(), command) !=
                          option.commands.end();
             if (option.option->count() > 0 && !taken) {
                 throw CLI::ValidationError(option.option->get_name(),
-                                           "not an option of the command " + std::string(command));
+                                           "not an option of the command " + command);
             }
         }
     });

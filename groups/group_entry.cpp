@@ -1,6 +1,7 @@
 #include "groups/group_entry.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "support/text.h"
 
@@ -12,11 +13,10 @@ constexpr std::size_t kEntryFields = 7;
 
 std::vector<std::string> unique_addresses(std::string_view list) {
     std::vector<std::string> addresses;
+    // Seen addresses by their upper-case form, so a long list is not compared pair by pair.
+    std::unordered_set<std::string> seen;
     for (std::string& address : split(list, ",")) {
-        bool listed = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
-            return equals_ignoring_ascii_case(a, address);
-        });
-        if (!listed) {
+        if (seen.insert(ascii_upper(address)).second) {
             addresses.push_back(std::move(address));
         }
     }

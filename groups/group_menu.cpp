@@ -1,5 +1,7 @@
 #include "groups/group_menu.h"
 
+#include <algorithm>
+
 #include "groups/command_ids.h"
 #include "support/text.h"
 #include "text/interface_text.h"
@@ -39,8 +41,11 @@ MenuItem group_item(const KeyValueReader& catalogue, const std::string& section,
         std::vector<std::string> fields = split(line, "|");
         std::size_t caption_field = language == Language::EN ? 0 : 1;
         std::string caption = caption_field < fields.size() ? fields[caption_field] : "";
-        item.entries.insert(item.entries.begin(), {text_to_int(id), std::move(caption)});
+        item.entries.push_back({text_to_int(id), std::move(caption)});
     }
+    // Collected in list order and turned once: inserting each at the front costs a move of all
+    // the others, which a group of many thousand entries feels.
+    std::reverse(item.entries.begin(), item.entries.end());
     return item;
 }
 
@@ -49,9 +54,10 @@ MenuItem group_item(const KeyValueReader& catalogue, const std::string& section,
 std::vector<MenuItem> build_group_menu(const KeyValueReader& catalogue, Language language) {
     std::vector<MenuItem> menu;
     for (const std::string& element : split(catalogue.get_value("quorvi", "Group"), ",")) {
-        menu.insert(menu.begin(), element == "|" ? separator(kCommandSeparator)
-                                                 : group_item(catalogue, element, language));
+        menu.push_back(element == "|" ? separator(kCommandSeparator)
+                                      : group_item(catalogue, element, language));
     }
+    std::reverse(menu.begin(), menu.end());
     menu.push_back(separator(kCommandSeparator));
     menu.push_back(command(kCommandCopyHosts, interface_text(catalogue, "Copy_Hosts", language),
                            BuiltInPicture::CopyHosts));

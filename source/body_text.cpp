@@ -18,8 +18,20 @@ std::string text_from_body(std::string_view body) {
         text += '?';
         body.remove_prefix(kByteOrderMark.size());
     }
-    // A broken sequence becomes one "?" for as many bytes as still began like a character.
-    for (std::size_t pos = 0; pos < body.size();) {
+    std::size_t pos = 0;
+    while (pos < body.size()) {
+        // A run of ASCII, most of a catalogue, is copied whole; other bytes are checked one
+        // sequence at a time.
+        std::size_t ascii_end = pos;
+        while (ascii_end < body.size() && static_cast<unsigned char>(body[ascii_end]) < 0x80) {
+            ++ascii_end;
+        }
+        text.append(body.substr(pos, ascii_end - pos));
+        pos = ascii_end;
+        if (pos == body.size()) {
+            break;
+        }
+        // A broken sequence becomes one "?" for as many bytes as still began like a character.
         Utf8Sequence sequence = utf8_sequence_at(body, pos);
         if (sequence.well_formed) {
             text.append(body, pos, sequence.length);

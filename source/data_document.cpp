@@ -5,12 +5,18 @@ namespace quorvi {
 std::string with_crlf_line_ends(std::string_view body) {
     std::string text;
     text.reserve(body.size() + body.size() / 16);
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        if (body[i] == '\n' && (i == 0 || body[i - 1] != '\r')) {
+    // Copied a line at a time: a catalogue of many megabytes is not worth a step per character.
+    std::size_t start = 0;
+    for (std::size_t lf = body.find('\n'); lf != std::string_view::npos;
+         lf = body.find('\n', start)) {
+        text.append(body.substr(start, lf - start));
+        if (lf == 0 || body[lf - 1] != '\r') {
             text += '\r';
         }
-        text += body[i];
+        text += '\n';
+        start = lf + 1;
     }
+    text.append(body.substr(start));
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "source/body_text.h"
+#include "source/catalogue_size_limit.h"
 #include "source/gzip_decoder.h"
 #include "source/http_request.h"
 #include "support/text.h"
@@ -12,8 +13,8 @@ namespace quorvi {
 namespace {
 
 // Sends the GET and returns the body of a 200 answer, gzip-decoded when the answer says so
-// (case-sensitive, as the server's label is taken literally); empty on any other outcome.
-std::string fetch_body(HttpRequest& request, std::string_view address,
+// (case-sensitive, as the server's label is taken literally); nothing on any other outcome.
+Download download_body(HttpRequest& request, std::string_view address,
                        const DownloadTimeouts& timeouts) {
     std::string url(address);
     request.open(url, "GET");
@@ -27,31 +28,50 @@ std::string fetch_body(HttpRequest& request, std::string_view address,
     request.set_request_header("Accept", "*/*");
     request.set_request_header("Accept-Encoding", "gzip,deflate");
     request.set_request_header("Connection", "keep-alive");
+    request.set_body_limit(kMaxCatalogueBytes);
     request.send();
+    if (request.body_too_large()) {
+        return {{}, DownloadProblem::TooLarge};
+    }
     if (request.status() != 200) {
-        return {};
+        return {{}, DownloadProblem::NoAnswer};
     }
     // Only gzip is undone: a "deflate" body is passed on as it came.
     if (contains(request.response_header("Content-Encoding"), "gzip")) {
-        return gzip_decode(request.response_body());
+        GzipDecoded decoded = gzip_decode(request.response_body(), kMaxCatalogueBytes);
+        if (decoded.too_large) {
+            return {{}, DownloadProblem::TooLarge};
+        }
+        return {std::move(decoded.bytes), DownloadProblem::None};
     }
-    return request.response_body();
+    return {request.response_body(), DownloadProblem::None};
 }
 
 }  // namespace
 
-std::string fetch_text(std::string_view address, const PendingEventsPass& process_pending,
+Download download_text(std::string_view address, const PendingEventsPass& process_pending,
                        const DownloadTimeouts& timeouts) {
     HttpRequest request;
     if (process_pending) {
         process_pending();
     }
-    return text_from_body(fetch_body(request, address, timeouts));
+    Download download = download_body(request, address, timeouts);
+    download.body = text_from_body(download.body);
+    return download;
+}
+
+Download download_bytes(std::string_view address, const DownloadTimeouts& timeouts) {
+    HttpRequest request;
+    return download_body(request, address, timeouts);
+}
+
+std::string fetch_text(std::string_view address, const PendingEventsPass& process_pending,
+                       const DownloadTimeouts& timeouts) {
+    return download_text(address, process_pending, timeouts).body;
 }
 
 std::string fetch_bytes(std::string_view address, const DownloadTimeouts& timeouts) {
-    HttpRequest request;
-    return fetch_body(request, address, timeouts);
+    return download_bytes(address, timeouts).body;
 }
 
 }  // namespace quorvi

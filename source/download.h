@@ -1,8 +1,11 @@
 #pragma once
 // Downloads of the catalogue (as text) and of pictures (as bytes): one synchronous GET each,
-// status 200 only, gzip bodies decoded. Every failure, an empty body included, gives the empty
-// result; callers decide what that means.
+// status 200 only, gzip bodies decoded, neither the received nor the decoded body larger than
+// kMaxCatalogueBytes. The download_ functions say why nothing came; the fetch_ ones give the
+// empty result for every failure, an empty body included, and leave the meaning to the caller.
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,11 +29,29 @@ inline constexpr std::string_view kDownloadUserAgent =
 // Lets a window process the events that are waiting, once; the command line passes nothing.
 using PendingEventsPass = std::function<void()>;
 
-// The body as UTF-8 text (see text_from_body), the empty text on any failure.
+enum class DownloadProblem {
+    None,
+    NoAnswer,  // no connection, no complete answer in time, or a status other than 200
+    TooLarge,  // the body, received or decoded, is larger than kMaxCatalogueBytes
+};
+
+struct Download {
+    std::string body;  // empty unless problem is None
+    DownloadProblem problem = DownloadProblem::None;
+};
+
+// The body as UTF-8 text (see text_from_body).
+Download download_text(std::string_view address, const PendingEventsPass& process_pending = {},
+                       const DownloadTimeouts& timeouts = {});
+
+// The (gzip-decoded) body bytes.
+Download download_bytes(std::string_view address, const DownloadTimeouts& timeouts = {});
+
+// The body of download_text, the empty text on any failure.
 std::string fetch_text(std::string_view address, const PendingEventsPass& process_pending = {},
                        const DownloadTimeouts& timeouts = {});
 
-// The (gzip-decoded) body bytes, nothing on any failure.
+// The body of download_bytes, nothing on any failure.
 std::string fetch_bytes(std::string_view address, const DownloadTimeouts& timeouts = {});
 
 }  // namespace quorvi

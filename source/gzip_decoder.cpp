@@ -13,12 +13,13 @@ constexpr int kGzipFraming = 16 + MAX_WBITS;  // a gzip header and trailer, not 
 
 }  // namespace
 
-std::string gzip_decode(std::string_view encoded) {
+GzipDecoded gzip_decode(std::string_view encoded, std::size_t max_decoded_bytes) {
     z_stream stream{};
     if (inflateInit2(&stream, kGzipFraming) != Z_OK) {
         return {};
     }
-    std::string decoded;
+    GzipDecoded result;
+    std::string& decoded = result.bytes;
     unsigned char output[kStep];
     std::size_t offset = 0;
     int outcome = Z_OK;
@@ -36,13 +37,18 @@ std::string gzip_decode(std::string_view encoded) {
         stream.next_out = output;
         stream.avail_out = static_cast<uInt>(kStep);
         outcome = inflate(&stream, Z_NO_FLUSH);
-        decoded.append(reinterpret_cast<const char*>(output), kStep - stream.avail_out);
+        std::size_t produced = kStep - stream.avail_out;
+        if (produced > max_decoded_bytes - decoded.size()) {
+            result = {{}, true};
+            break;
+        }
+        decoded.append(reinterpret_cast<const char*>(output), produced);
         if (outcome == Z_BUF_ERROR && stream.avail_in == 0) {
             outcome = Z_OK;  // zlib wants more input: fetch the next step
         }
     }
     inflateEnd(&stream);
-    return decoded;
+    return result;
 }
 
 }  // namespace quorvi

@@ -2,6 +2,7 @@
 // One synchronous HTTP request: open, configure, send, then read status, headers and body. Every
 // failure gives an empty, zero or false result; a failed send shows only as a status other than
 // 200. Cookies are never kept or sent.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ class HttpRequest {
     void set_timeouts(std::int32_t resolve_ms, std::int32_t connect_ms, std::int32_t send_ms,
                       std::int32_t receive_ms);
     void set_request_header(std::string_view name, std::string_view value);
+    // An answer whose body has more bytes than this fails as a whole: no status, no body, and
+    // body_too_large() says why. Without a limit any size is taken.
+    void set_body_limit(std::size_t max_bytes);
 
     // Sends the opened request without a body and waits for the whole answer, at most until the
     // time-outs have run out.
@@ -46,6 +50,8 @@ class HttpRequest {
     std::string response_header(std::string_view name) const;
     // The response body as received, without any content decoding.
     std::string response_body() const;
+    // True when the last send failed because the body passed the limit.
+    bool body_too_large() const;
 
     const std::string& url() const { return url_; }
     const std::string& host() const { return host_; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 
 #include "source/http_request.h"
@@ -16,11 +17,6 @@ namespace {
 bool curl_ready() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
-}
-
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -56,7 +52,9 @@ struct HttpRequest::Impl {
     long connect_limit_ms = 0;
     std::chrono::milliseconds receive_limit{0};
     curl_slist* headers = nullptr;
+    std::size_t body_limit = std::numeric_limits<std::size_t>::max();
     std::string body;
+    bool body_too_large = false;
     long status = 0;
 
     ~Impl() {
@@ -68,7 +66,21 @@ struct HttpRequest::Impl {
 
     void configure(const std::string& url);
     bool perform();
+    static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* impl);
 };
+
+std::size_t HttpRequest::Impl::append_body(char* data, std::size_t size, std::size_t count,
+                                           void* impl) {
+    Impl& request = *static_cast<Impl*>(impl);
+    std::size_t length = size * count;
+    if (length > request.body_limit - request.body.size()) {
+        // Taking less than was offered makes libcurl end the transfer at once.
+        request.body_too_large = true;
+        return 0;
+    }
+    request.body.append(data, length);
+    return length;
+}
 
 void HttpRequest::Impl::configure(const std::string& url) {
     curl_easy_reset(handle);
@@ -102,7 +114,7 @@ void HttpRequest::Impl::configure(const std::string& url) {
     }
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
 }
 
 // Runs the configured transfer; false when it failed or was cut. libcurl's own idle limit counts
@@ -164,6 +176,7 @@ void HttpRequest::open_on_platform(std::string_view method) {
     curl_slist_free_all(impl_->headers);
     impl_->headers = nullptr;
     impl_->body.clear();
+    impl_->body_too_large = false;
     impl_->status = 0;
 }
 
@@ -191,9 +204,14 @@ void HttpRequest::set_request_header(std::string_view name, std::string_view val
     }
 }
 
+void HttpRequest::set_body_limit(std::size_t max_bytes) {
+    impl_->body_limit = max_bytes;
+}
+
 void HttpRequest::send() {
     CURL* handle = impl_->handle;
     impl_->body.clear();
+    impl_->body_too_large = false;
     impl_->status = 0;
     if (!handle || url_.empty()) {
         return;
@@ -201,7 +219,7 @@ void HttpRequest::send() {
     impl_->configure(url_);
     if (!impl_->perform()) {
         // A cut transfer is a failed request: no status, no partial body.
-        impl_->body.clear();
+        impl_->body = std::string();
         return;
     }
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &impl_->status);
@@ -226,6 +244,10 @@ std::string HttpRequest::response_header(std::string_view name) const {
 
 std::string HttpRequest::response_body() const {
     return impl_->status == 0 ? std::string() : impl_->body;
+}
+
+bool HttpRequest::body_too_large() const {
+    return impl_->body_too_large;
 }
 
 }  // namespace quorvi

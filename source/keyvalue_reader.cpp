@@ -1,7 +1,5 @@
 #include "source/keyvalue_reader.h"
 
-#include <algorithm>
-
 #include "source/profile_file.h"
 #include "support/file_io.h"
 #include "support/text.h"
@@ -13,6 +11,7 @@ KeyValueReader::KeyValueReader(const KeyValueReader& other) {
     LockGuard guard(other.lock_);
     entries_ = other.entries_;
     sections_ = other.sections_;
+    index_ = other.index_;
 }
 
 bool KeyValueReader::set_value(std::string_view section, std::string_view key,
@@ -21,20 +20,18 @@ bool KeyValueReader::set_value(std::string_view section, std::string_view key,
         return false;
     }
     LockGuard guard(lock_);
-    bool section_seen = false;
-    for (Entry& entry : entries_) {
-        if (entry.section == section) {
-            section_seen = true;
-            if (entry.key == key) {
-                entry.value = value;
-                return true;
-            }
-        }
-    }
-    entries_.push_back({std::string(section), std::string(key), std::string(value)});
-    if (!section_seen) {
+    auto section_keys = index_.find(section);
+    if (section_keys == index_.end()) {
+        // The section list only grows when no entry holds the section, so a section whose keys
+        // were all removed is listed again.
         sections_.emplace_back(section);
+        section_keys = index_.emplace(std::string(section), NameMap<std::size_t>()).first;
+    } else if (auto found = section_keys->second.find(key); found != section_keys->second.end()) {
+        entries_[found->second].value = value;
+        return true;
     }
+    section_keys->second.emplace(std::string(key), entries_.size());
+    entries_.push_back({std::string(section), std::string(key), std::string(value)});
     return true;
 }
 
@@ -43,12 +40,12 @@ std::string KeyValueReader::get_value(std::string_view section, std::string_view
         return {};
     }
     LockGuard guard(lock_);
-    for (const Entry& entry : entries_) {
-        if (entry.section == section && entry.key == key) {
-            return entry.value;
-        }
+    auto section_keys = index_.find(section);
+    if (section_keys == index_.end()) {
+        return {};
     }
-    return {};
+    auto found = section_keys->second.find(key);
+    return found == section_keys->second.end() ? std::string() : entries_[found->second].value;
 }
 
 bool KeyValueReader::remove(std::string_view section, std::string_view key) {
@@ -56,7 +53,10 @@ bool KeyValueReader::remove(std::string_view section, std::string_view key) {
         return false;
     }
     LockGuard guard(lock_);
-    std::erase_if(entries_, [&](const Entry& e) { return e.section == section && e.key == key; });
+    if (std::erase_if(entries_,
+                      [&](const Entry& e) { return e.section == section && e.key == key; }) > 0) {
+        rebuild_index();
+    }
     return true;
 }
 
@@ -65,7 +65,9 @@ bool KeyValueReader::remove_section(std::string_view section) {
         return false;
     }
     LockGuard guard(lock_);
-    std::erase_if(entries_, [&](const Entry& e) { return e.section == section; });
+    if (std::erase_if(entries_, [&](const Entry& e) { return e.section == section; }) > 0) {
+        rebuild_index();
+    }
     std::erase(sections_, section);
     return true;
 }
@@ -73,6 +75,15 @@ bool KeyValueReader::remove_section(std::string_view section) {
 void KeyValueReader::clear() {
     LockGuard guard(lock_);
     entries_.clear();
+    index_.clear();
+}
+
+void KeyValueReader::rebuild_index() {
+    index_.clear();
+    for (std::size_t position = 0; position < entries_.size(); ++position) {
+        const Entry& entry = entries_[position];
+        index_[entry.section].emplace(entry.key, position);
+    }
 }
 
 std::size_t KeyValueReader::count_sections() const {
@@ -81,13 +92,14 @@ std::size_t KeyValueReader::count_sections() const {
 }
 
 std::size_t KeyValueReader::count_keys() const {
-    return entries().size();
+    LockGuard guard(lock_);
+    return entries_.size();
 }
 
 std::size_t KeyValueReader::count_keys(std::string_view section) const {
-    std::vector<Entry> copy = entries();
-    return static_cast<std::size_t>(std::count_if(
-        copy.begin(), copy.end(), [&](const Entry& e) { return e.section == section; }));
+    LockGuard guard(lock_);
+    auto section_keys = index_.find(section);
+    return section_keys == index_.end() ? 0 : section_keys->second.size();
 }
 
 std::vector<std::string> KeyValueReader::list_sections() const {
@@ -96,10 +108,11 @@ std::vector<std::string> KeyValueReader::list_sections() const {
 }
 
 std::vector<std::string> KeyValueReader::list_keys(std::string_view section) const {
+    LockGuard guard(lock_);
     std::vector<std::string> keys;
-    for (Entry& entry : entries()) {
+    for (const Entry& entry : entries_) {
         if (entry.section == section) {
-            keys.push_back(std::move(entry.key));
+            keys.push_back(entry.key);
         }
     }
     return keys;

@@ -1,11 +1,13 @@
 #pragma once
 // An in-memory table of INI-like text: sections, keys and values, kept in the order they were
-// added and looked up by linear scan with exact, case-sensitive names. Safe to share between
+// added and looked up through an index with exact, case-sensitive names. Safe to share between
 // threads: every table operation runs under the reader's own re-entrant lock.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "support/lock.h"
@@ -55,11 +57,27 @@ class KeyValueReader {
     std::vector<Entry> entries() const;
 
   private:
+    // Lets the index be searched with a string_view, without building a std::string per lookup.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    template <typename Value>
+    using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+    // Section name, then key, to the entry's position in entries_. A section is in the index
+    // exactly while at least one entry belongs to it.
+    using EntryIndex = NameMap<NameMap<std::size_t>>;
+
     void parse_line(std::string_view line, std::string& current_section);
+    // Erasing entries moves the ones behind them, so their positions are indexed anew.
+    void rebuild_index();
 
     mutable Lock lock_;
     std::vector<Entry> entries_;
     std::vector<std::string> sections_;
+    EntryIndex index_;
 };
 
 }  // namespace quorvi

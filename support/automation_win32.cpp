@@ -78,7 +78,7 @@ std::optional<std::int32_t> Variant::to_integer() const {
     return V_I4(converted.get());
 }
 
-std::optional<std::string> Variant::to_bytes() const {
+std::optional<std::size_t> Variant::byte_count() const {
     if (V_VT(&value_) != (VT_ARRAY | VT_UI1) || !V_ARRAY(&value_)) {
         return std::nullopt;
     }
@@ -89,14 +89,23 @@ std::optional<std::string> Variant::to_bytes() const {
         FAILED(SafeArrayGetUBound(array, 1, &upper))) {
         return std::nullopt;
     }
-    if (upper < lower) {
+    return upper < lower ? 0 : static_cast<std::size_t>(upper - lower) + 1;
+}
+
+std::optional<std::string> Variant::to_bytes() const {
+    std::optional<std::size_t> count = byte_count();
+    if (!count) {
+        return std::nullopt;
+    }
+    if (*count == 0) {
         return std::string();
     }
+    SAFEARRAY* array = V_ARRAY(&value_);
     void* data = nullptr;
     if (FAILED(SafeArrayAccessData(array, &data))) {
         return std::nullopt;
     }
-    std::string bytes(static_cast<const char*>(data), static_cast<std::size_t>(upper - lower) + 1);
+    std::string bytes(static_cast<const char*>(data), *count);
     SafeArrayUnaccessData(array);
     return bytes;
 }

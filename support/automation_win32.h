@@ -5,6 +5,7 @@
 
 #include <oaidl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -79,6 +80,8 @@ class Variant {
     std::optional<std::int32_t> to_integer() const;
     // The bytes of a one-dimensional byte array.
     std::optional<std::string> to_bytes() const;
+    // How many bytes such an array holds, without copying them.
+    std::optional<std::size_t> byte_count() const;
     // A new reference to the object the value holds.
     Dispatch to_dispatch() const;
 

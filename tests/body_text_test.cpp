@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gzip_encoded.h"
 #include "source/gzip_decoder.h"
 
 namespace quorvi {
@@ -41,9 +42,26 @@ TEST(BodyText, Utf8IsKeptAndBrokenSequencesBecomeQuestionMarks) {
 }
 
 TEST(GzipDecoder, InputThatIsNotGzipGivesNothing) {
-    EXPECT_EQ(gzip_decode(""), "");
-    EXPECT_EQ(gzip_decode("plain text, not compressed"), "");
-    EXPECT_EQ(gzip_decode("\x1F\x8B"), "") << "a header cut short";
+    for (std::string_view input : {"", "plain text, not compressed", "\x1F\x8B"}) {
+        GzipDecoded decoded = gzip_decode(input, 1000);
+        EXPECT_EQ(decoded.bytes, "") << input;
+        EXPECT_FALSE(decoded.too_large) << input;
+    }
+}
+
+TEST(GzipDecoder, DecodingStopsAtTheLimit) {
+    // Far more than one decoding step, and a small body for its size, as a gzip bomb is.
+    const std::string plain(100'000, 'A');
+    const std::string encoded = gzip_encoded(plain);
+    ASSERT_LT(encoded.size(), 1000u);
+    GzipDecoded whole = gzip_decode(encoded, plain.size());
+    EXPECT_EQ(whole.bytes, plain) << "exactly at the limit";
+    EXPECT_FALSE(whole.too_large);
+    for (std::size_t limit : {plain.size() - 1, std::size_t{8192}, std::size_t{0}}) {
+        GzipDecoded cut = gzip_decode(encoded, limit);
+        EXPECT_TRUE(cut.too_large) << limit;
+        EXPECT_EQ(cut.bytes, "") << limit;
+    }
 }
 
 }  // namespace

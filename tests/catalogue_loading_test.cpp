@@ -35,5 +35,18 @@ TEST(CatalogueLoading, FallsBackToTheBackupOnceAndSaysSo) {
     EXPECT_EQ(load_catalogue({}).status, CatalogueLoad::Status::NoSource);
 }
 
+TEST(CatalogueLoading, SourcesThatAreNotACatalogueFile) {
+    TempDir dir;
+    CatalogueLoad folder = load_catalogue({dir.path().string(), ""});
+    EXPECT_EQ(folder.status, CatalogueLoad::Status::Unreadable);
+    EXPECT_EQ(folder.reason, "it is a folder");
+#ifndef _WIN32
+    // A file without end stops at the size limit instead of filling memory.
+    CatalogueLoad endless = load_catalogue({"/dev/zero", ""});
+    EXPECT_EQ(endless.status, CatalogueLoad::Status::TooLarge);
+    EXPECT_EQ(endless.source, "/dev/zero");
+#endif
+}
+
 }  // namespace
 }  // namespace quorvi

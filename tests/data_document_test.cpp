@@ -32,6 +32,21 @@ TEST(DataDocument, PreparationRules) {
     }
 }
 
+TEST(DataDocument, LineEndsBecomeCrLfOnce) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"\n", "\r\n"},
+        {"a\n\nb", "a\r\n\r\nb"},
+        {"a\r\nb\n", "a\r\nb\r\n"},
+        {"\r\r\n", "\r\r\n"},
+        {"a\rb", "a\rb"},
+        {"no line end", "no line end"},
+    };
+    for (const auto& [body, text] : cases) {
+        EXPECT_EQ(with_crlf_line_ends(body), text) << body;
+    }
+}
+
 TEST(DataDocument, BackupBodyWithLfLoadsLikeCrLf) {
     std::optional<std::string> text =
         prepare_document("?[quorvi]\nGroup=A,B\n[A]\nID=1\n#end_quorvi\n", DocumentOrigin::Backup);

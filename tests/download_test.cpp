@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "http_test_server.h"
+#include "source/catalogue_size_limit.h"
 #include "source/gzip_decoder.h"
 #include "test_listener.h"
 
@@ -54,7 +55,7 @@ TEST_F(DownloadTest, OnlyALowerCaseGzipLabelIsDecoded) {
     for (const char* path : {"/lines-deflate", "/lines-gzip-upper-case"}) {
         std::string bytes = fetch_bytes(url(path));
         ASSERT_TRUE(bytes.starts_with("\x1F\x8B")) << path << ": passed on as it came";
-        EXPECT_EQ(gzip_decode(bytes), lines) << path;
+        EXPECT_EQ(gzip_decode(bytes, kMaxCatalogueBytes).bytes, lines) << path;
         EXPECT_TRUE(fetch_text(url(path)).starts_with("\x1F?")) << path << ": 0x1F 0x8B as text";
     }
 }
@@ -69,6 +70,33 @@ TEST_F(DownloadTest, GzipBodiesSpanningManyStepsAndCutOff) {
     EXPECT_FALSE(cut.empty()) << "what came before the cut is kept";
     EXPECT_LT(cut.size(), lines.size());
     EXPECT_TRUE(lines.starts_with(cut));
+}
+
+TEST_F(DownloadTest, BodiesPastTheSizeLimitAreRefusedAsTooLarge) {
+    const std::string at_limit = std::to_string(kMaxCatalogueBytes);
+    const std::string past_limit = std::to_string(kMaxCatalogueBytes + 1);
+    struct Case {
+        std::string path;
+        DownloadProblem problem;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"/letters/" + at_limit, DownloadProblem::None, kMaxCatalogueBytes},
+        {"/letters/" + past_limit, DownloadProblem::TooLarge, 0},
+        // Small bodies whose decoded size is at and past the limit.
+        {"/letters-gzip/" + at_limit, DownloadProblem::None, kMaxCatalogueBytes},
+        {"/letters-gzip/" + past_limit, DownloadProblem::TooLarge, 0},
+        {"/ok", DownloadProblem::None, 5},
+        {"/not-found", DownloadProblem::NoAnswer, 0},
+    };
+    for (const Case& c : cases) {
+        Download download = download_bytes(url(c.path));
+        EXPECT_EQ(download.problem, c.problem) << c.path;
+        EXPECT_EQ(download.body.size(), c.size) << c.path;
+    }
+    Download text = download_text(url("/letters-gzip/" + past_limit));
+    EXPECT_EQ(text.problem, DownloadProblem::TooLarge);
+    EXPECT_EQ(text.body, "");
 }
 
 TEST_F(DownloadTest, RequestHeadersInOrderWithExactValues) {

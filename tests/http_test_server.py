@@ -23,6 +23,41 @@ import zlib
 UTF8_TEXT = "中文数据 😀 𝄞 end".encode("utf-8")
 NUMBERED_LINES = "".join(f"line {n}\r\n" for n in range(1, 5001)).encode("ascii")
 RANDOM_BYTES = random.Random(7).randbytes(40000)  # incompressible: the gzip body spans many steps
+MEBIBYTE = 1 << 20
+
+
+def repeated_letter(size):
+    return b"A" * size
+
+
+def repeated_letter_gzip(size):
+    """A gzip body that decodes to `size` letters, compressed a mebibyte at a time: the biggest
+    ones (a few hundred MiB decoded from some hundred KB) are never held decoded."""
+    compressor = zlib.compressobj(9, zlib.DEFLATED, 16 + zlib.MAX_WBITS)
+    block = repeated_letter(min(size, MEBIBYTE))
+    parts = []
+    for start in range(0, size, MEBIBYTE):
+        parts.append(compressor.compress(block[: min(MEBIBYTE, size - start)]))
+    parts.append(compressor.flush())
+    return b"".join(parts)
+
+
+SIZED_BODIES = {"/letters/": repeated_letter, "/letters-gzip/": repeated_letter_gzip}
+sized_body_cache = {}
+sized_body_lock = threading.Lock()
+
+
+def sized_body(path):
+    """The body of /letters/N or /letters-gzip/N (N letters "A", plain or gzip-encoded), made
+    once per size; None for any other path."""
+    for prefix, make in SIZED_BODIES.items():
+        if path.startswith(prefix) and path[len(prefix):].isdigit():
+            size = int(path[len(prefix):])
+            with sized_body_lock:
+                if (prefix, size) not in sized_body_cache:
+                    sized_body_cache[(prefix, size)] = make(size)
+                return sized_body_cache[(prefix, size)]
+    return None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -84,6 +119,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, self.catalogue().replace(b"\r\n", b"\n"))
         elif path == "/catalogue-gzip":
             self.answer(200, gzip.compress(self.catalogue()), "gzip")
+        elif path.startswith("/letters"):
+            body = sized_body(path)
+            if body is None:
+                self.answer(404)
+            else:
+                self.answer(200, body, "gzip" if path.startswith("/letters-gzip/") else None)
         elif path == "/silent":
             # Accepts and never answers; the client's receive time-out has to end the wait.
             time.sleep(120)

@@ -91,6 +91,35 @@ TEST(KeyValueReader, DeleteAndClearKeepTheSectionListAsDescribed) {
     EXPECT_EQ(reader.count_sections(), 1u);
 }
 
+TEST(KeyValueReader, LookupsFollowRemovalsCopiesAndClearing) {
+    KeyValueReader reader;
+    reader.set_value("A", "k", "1");
+    reader.set_value("A", "j", "2");
+    reader.set_value("B", "k", "3");
+    reader.set_value("C", "k", "4");
+    // Entries behind a removed one move up; each must still be found under its own names.
+    reader.remove("A", "k");
+    EXPECT_EQ(reader.get_value("A", "k"), "");
+    EXPECT_EQ(reader.get_value("A", "j"), "2");
+    EXPECT_EQ(reader.get_value("C", "k"), "4");
+    reader.remove_section("B");
+    EXPECT_EQ(reader.get_value("B", "k"), "");
+    EXPECT_EQ(reader.get_value("C", "k"), "4");
+    EXPECT_TRUE(reader.set_value("C", "k", "5"));
+    EXPECT_EQ(reader.count_keys(), 2u) << "an existing key is replaced, not added";
+    EXPECT_EQ(reader.count_keys("C"), 1u);
+    EXPECT_EQ(reader.entries().back().value, "5");
+
+    KeyValueReader copy(reader);
+    reader.clear();
+    EXPECT_EQ(reader.get_value("C", "k"), "");
+    EXPECT_EQ(copy.get_value("C", "k"), "5");
+    EXPECT_EQ(copy.get_value("A", "j"), "2");
+    reader.set_value("C", "k", "6");
+    EXPECT_EQ(reader.get_value("C", "k"), "6");
+    EXPECT_EQ(reader.count_keys(), 1u);
+}
+
 TEST(KeyValueReader, LoadFileCutsAtLfAndDropsOneCr) {
     TempDir dir;
     std::filesystem::path path = dir.path() / "cookies.ini";
