@@ -42,5 +42,31 @@ inline constexpr BuiltInText kRestoredMessage{"The hosts file has been restored 
 inline constexpr BuiltInText kRestoreFailedMessage{"The backup could not be restored: ",
                                                    "无法恢复该备份: "};
 inline constexpr BuiltInText kNoBackupMessage{"No backup has that name: ", "没有该名称的备份: "};
+inline constexpr BuiltInText kBackupUnprovenMessage{
+    "This backup was made by an older version, which recorded no length and checksum, so it "
+    "cannot be proved whole and was not restored. Copy it by hand once you have checked it: ",
+    "该备份由旧版本创建,没有记录长度和校验和,无法确认其完整,因此未恢复。请检查后手动复制: "};
+inline constexpr BuiltInText kBackupDamagedMessage{
+    "This backup differs from the length and checksum recorded when it was made (it was cut "
+    "short or changed since); it was not restored: ",
+    "该备份与创建时记录的长度和校验和不符(不完整或已被改动),未恢复: "};
+inline constexpr BuiltInText kBackupFolderOthersCanWriteMessage{
+    "The backup folder is not private: others can create or replace files in it, and so plant "
+    "a backup that a restore would write into the hosts file. Nothing was written. Name a folder "
+    "only you (or the administrators) can write to: ",
+    "备份文件夹不是私有的: 其他用户可以在其中创建或替换文件,从而放入伪造的备份。未写入任何内容。"
+    "请指定只有您(或管理员)能写入的文件夹: "};
+inline constexpr BuiltInText kBackupFolderOtherOwnerMessage{
+    "The backup folder belongs to another user, who could plant a backup that a restore would "
+    "write into the hosts file. Nothing was written. Name a folder of your own: ",
+    "备份文件夹属于其他用户,对方可以放入伪造的备份。未写入任何内容。请指定您自己的文件夹: "};
+inline constexpr BuiltInText kWriteLockBusyMessage{
+    "Another run is still writing the hosts file; nothing was changed. Try again in a moment.",
+    "另一个程序正在写入hosts文件,本次未做任何改动。请稍后再试。"};
+inline constexpr BuiltInText kInterruptedWriteMessage{
+    "An earlier write of the hosts file was interrupted and could not be finished; nothing was "
+    "changed. Its new content is kept in the backup folder as hosts.journal: ",
+    "上次中断的hosts文件写入无法完成,本次未做任何改动。其新内容保存在备份文件夹的hosts.journal中:"
+    " "};
 
 }  // namespace quorvi

@@ -39,7 +39,21 @@ HostsActionStatus status_of(WriteOutcome::Status status) {
     return HostsActionStatus::Done;
 }
 
-// Writes the new content and flushes the resolver's cache when the system's file changed.
+HostsActionStatus status_of(BackupContent::Status status) {
+    switch (status) {
+        case BackupContent::Status::Whole:
+            break;
+        case BackupContent::Status::Unproven:
+            return HostsActionStatus::BackupUnproven;
+        case BackupContent::Status::Damaged:
+            return HostsActionStatus::BackupDamaged;
+        case BackupContent::Status::Unreadable:
+            return HostsActionStatus::BackupUnreadable;
+    }
+    return HostsActionStatus::Done;
+}
+
+// Writes the new content, leaving the DNS flush for after the lock is let go.
 void write(const HostsTarget& target, HostsActionResult& result) {
     WriteOutcome outcome =
         write_hosts_file(target.hosts, result.new_bytes, target.backup_directory);
@@ -47,33 +61,87 @@ void write(const HostsTarget& target, HostsActionResult& result) {
     result.method = outcome.method;
     result.backup = std::move(outcome.backup);
     result.written = outcome.status == WriteOutcome::Status::Written;
+}
+
+// Runs `change` (read, rewrite, write) holding the write lock of the backup folder, after
+// clearing up what a killed run left, then flushes the resolver's cache when the system's file
+// changed. Every writer of one backup folder takes its turn, so no change is lost.
+template <typename Change>
+HostsActionResult locked_change(const HostsTarget& target, const HostsActionOptions& options,
+                                Change change) {
+    HostsActionResult result;
+    result.backup_directory = target.backup_directory;
+    result.backup_folder = prepare_private_directory(target.backup_directory);
+    switch (result.backup_folder) {
+        case PrivateDirectory::Ready:
+            break;
+        case PrivateDirectory::OtherOwner:
+        case PrivateDirectory::OthersCanWrite:
+            result.status = HostsActionStatus::BackupFolderNotPrivate;
+            return result;
+        case PrivateDirectory::CannotCreate:
+        case PrivateDirectory::NotADirectory:
+            result.status = HostsActionStatus::BackupFailed;
+            return result;
+    }
+    {
+        WriteLock lock = WriteLock::acquire(target.backup_directory, options.lock_wait);
+        switch (lock.status()) {
+            case WriteLock::Status::Held:
+                break;
+            case WriteLock::Status::TimedOut:
+                result.status = HostsActionStatus::WriteLockBusy;
+                return result;
+            case WriteLock::Status::Failed:
+                result.status = HostsActionStatus::BackupFailed;
+                return result;
+        }
+        if (finish_interrupted_writes(target.hosts, target.backup_directory) ==
+            Recovery::Unfinished) {
+            result.status = HostsActionStatus::InterruptedWriteUnfinished;
+            return result;
+        }
+        change(result);
+    }
     if (result.written && target.system_hosts) {
         result.flush = flush_dns_cache();
     }
+    return result;
 }
 
-HostsActionResult rewrite(const HostsTarget& target, const std::vector<std::string>& domains,
-                          std::string_view address, RewriteMode mode, HostsActionOptions options) {
-    HostsActionResult result;
+// Reads the hosts file and computes its new content; false when there is nothing to write.
+bool rewrite_content(const HostsTarget& target, const std::vector<std::string>& domains,
+                     std::string_view address, RewriteMode mode, HostsActionResult& result) {
     LoadedHosts loaded = load_hosts_file(target.hosts);
     if (loaded.status == LoadedHosts::Status::Unreadable) {
         result.status = HostsActionStatus::Unreadable;
-        return result;
+        return false;
     }
     RewriteResult rewritten =
         rewrite_hosts({loaded.bytes, domains, address, mode, system_hosts_charset()});
     result.status = status_of(rewritten.status);
     result.skipped_domains = std::move(rewritten.skipped_domains);
     if (result.status != HostsActionStatus::Done) {
-        return result;
+        return false;
     }
     result.new_bytes = std::move(rewritten.bytes);
     result.removed = std::move(rewritten.removed);
     result.added = std::move(rewritten.added);
-    if (!options.dry_run) {
-        write(target, result);
+    return true;
+}
+
+HostsActionResult rewrite(const HostsTarget& target, const std::vector<std::string>& domains,
+                          std::string_view address, RewriteMode mode, HostsActionOptions options) {
+    if (options.dry_run) {
+        HostsActionResult result;
+        rewrite_content(target, domains, address, mode, result);
+        return result;
     }
-    return result;
+    return locked_change(target, options, [&](HostsActionResult& result) {
+        if (rewrite_content(target, domains, address, mode, result)) {
+            write(target, result);
+        }
+    });
 }
 
 }  // namespace
@@ -110,23 +178,24 @@ std::vector<BackupFile> hosts_backups(const HostsTarget& target) {
     return list_backups(target.backup_directory);
 }
 
-HostsActionResult restore_backup(const HostsTarget& target, std::string_view name) {
-    HostsActionResult result;
-    std::vector<BackupFile> backups = hosts_backups(target);
-    auto found = std::find_if(backups.begin(), backups.end(),
-                              [&](const BackupFile& backup) { return backup.name == name; });
-    if (found == backups.end()) {
-        result.status = HostsActionStatus::NoSuchBackup;
-        return result;
-    }
-    std::optional<std::string> bytes = read_file_bytes(found->path);
-    if (!bytes) {
-        result.status = HostsActionStatus::BackupUnreadable;
-        return result;
-    }
-    result.new_bytes = std::move(*bytes);
-    write(target, result);
-    return result;
+HostsActionResult restore_backup(const HostsTarget& target, std::string_view name,
+                                 HostsActionOptions options) {
+    return locked_change(target, options, [&](HostsActionResult& result) {
+        std::vector<BackupFile> backups = hosts_backups(target);
+        auto found = std::find_if(backups.begin(), backups.end(),
+                                  [&](const BackupFile& backup) { return backup.name == name; });
+        if (found == backups.end()) {
+            result.status = HostsActionStatus::NoSuchBackup;
+            return;
+        }
+        BackupContent content = read_backup(*found);
+        result.status = status_of(content.status);
+        if (result.status != HostsActionStatus::Done) {
+            return;
+        }
+        result.new_bytes = std::move(content.bytes);
+        write(target, result);
+    });
 }
 
 std::optional<std::string> hosts_lines(const std::vector<std::string>& domains,

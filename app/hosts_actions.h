@@ -1,7 +1,9 @@
 #pragma once
 // The hosts actions of an entry: apply (pin its domain names to one address), clean (take them
-// out again) and restore a backup, each with a backup first, a safe write with read-back, and a
-// DNS flush when the system's own hosts file changed.
+// out again) and restore a backup, each holding the write lock of the backup folder from reading
+// the file to writing it, with a backup first, a safe write with read-back, and a DNS flush when
+// the system's own hosts file changed.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "hosts/hosts_backup.h"
 #include "hosts/hosts_file.h"
 #include "hosts/hosts_rewrite.h"
+#include "hosts/write_lock.h"
 
 namespace quorvi {
 
@@ -29,15 +32,20 @@ struct HostsTarget {
 
 enum class HostsActionStatus {
     Done,
-    Unreadable,        // the hosts file cannot be opened
-    Utf16Refused,      // a UTF-16 hosts file is left alone
-    InvalidAddress,    // apply: not a dotted IPv4 address
-    NoWritableDomain,  // apply: no domain name of the entry may be written
-    BackupFailed,      // nothing written: no backup of the current content could be made
-    WriteFailed,       // the file keeps its old content
-    ReadBackDiffers,   // written, but the file then held something else
-    NoSuchBackup,      // restore: no backup has that name
-    BackupUnreadable,  // restore: the backup cannot be read
+    Unreadable,              // the hosts file cannot be opened
+    Utf16Refused,            // a UTF-16 hosts file is left alone
+    InvalidAddress,          // apply: not a dotted IPv4 address
+    NoWritableDomain,        // apply: no domain name of the entry may be written
+    BackupFailed,            // nothing written: no backup of the current content could be made
+    WriteFailed,             // the file keeps its old content
+    ReadBackDiffers,         // written, but the file then held something else
+    NoSuchBackup,            // restore: no backup has that name
+    BackupUnreadable,        // restore: the backup cannot be read
+    BackupUnproven,          // restore: an older version's backup, without length and checksum
+    BackupDamaged,           // restore: the backup differs from its recorded length and checksum
+    BackupFolderNotPrivate,  // nothing written: others could plant a backup there
+    WriteLockBusy,           // nothing written: another run kept writing for the whole wait
+    InterruptedWriteUnfinished,  // nothing written: a killed run's rewrite could not be finished
 };
 
 struct HostsActionResult {
@@ -50,10 +58,13 @@ struct HostsActionResult {
     WriteOutcome::Method method = WriteOutcome::Method::None;
     std::optional<std::filesystem::path> backup;  // the copy of the previous content
     std::optional<DnsFlushOutcome> flush;         // nothing: no flush was due
+    std::filesystem::path backup_directory;  // the folder of the backups, the lock and the journal
+    PrivateDirectory backup_folder = PrivateDirectory::Ready;  // why it is not private
 };
 
 struct HostsActionOptions {
-    bool dry_run = false;  // compute the new content, write nothing
+    bool dry_run = false;  // compute the new content, write nothing (and take no lock)
+    std::chrono::milliseconds lock_wait = kDefaultWriteLockWait;
 };
 
 HostsActionResult apply_entry(const HostsTarget& target, const std::vector<std::string>& domains,
@@ -65,9 +76,10 @@ HostsActionResult clean_entry(const HostsTarget& target, const std::vector<std::
 // The backups of the target's hosts file, newest first.
 std::vector<BackupFile> hosts_backups(const HostsTarget& target);
 
-// Puts the backup of that name (as listed) back; only a listed name is taken, so no path can
-// reach outside the backup directory.
-HostsActionResult restore_backup(const HostsTarget& target, std::string_view name);
+// Puts the backup of that name (as listed) back once its content is proved whole; only a listed
+// name is taken, so no path can reach outside the backup directory.
+HostsActionResult restore_backup(const HostsTarget& target, std::string_view name,
+                                 HostsActionOptions options = {});
 
 // The entry lines for the clipboard; nothing when the address is not a dotted IPv4 address.
 std::optional<std::string> hosts_lines(const std::vector<std::string>& domains,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/built_in_texts.h"
+#include "support/file_io.h"
 #include "support/text.h"
 #include "text/interface_text.h"
 
@@ -103,6 +104,20 @@ std::string Messages::hosts_action(HostsAction action, const HostsActionResult& 
             return std::string(kNoBackupMessage.in(language_)) + name;
         case HostsActionStatus::BackupUnreadable:
             return std::string(kRestoreFailedMessage.in(language_)) + name;
+        case HostsActionStatus::BackupUnproven:
+            return std::string(kBackupUnprovenMessage.in(language_)) + name;
+        case HostsActionStatus::BackupDamaged:
+            return std::string(kBackupDamagedMessage.in(language_)) + name;
+        case HostsActionStatus::BackupFolderNotPrivate:
+            return std::string(result.backup_folder == PrivateDirectory::OtherOwner
+                                   ? kBackupFolderOtherOwnerMessage.in(language_)
+                                   : kBackupFolderOthersCanWriteMessage.in(language_)) +
+                   path_to_utf8(result.backup_directory);
+        case HostsActionStatus::WriteLockBusy:
+            return std::string(kWriteLockBusyMessage.in(language_));
+        case HostsActionStatus::InterruptedWriteUnfinished:
+            return std::string(kInterruptedWriteMessage.in(language_)) +
+                   path_to_utf8(result.backup_directory);
         case HostsActionStatus::BackupFailed:
             if (action == HostsAction::Restore) {
                 return std::string(kRestoreFailedMessage.in(language_)) + name;

@@ -1,7 +1,7 @@
 #pragma once
 // The platform steps of writing the hosts file: an atomic replace through a temporary file
-// beside it, a rewrite in place for files that cannot be replaced, and the file attributes
-// that would block either.
+// beside it, a rewrite in place for files that cannot be replaced, the file attributes that
+// would block either, and the private folder that holds the backups.
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -10,17 +10,27 @@ namespace quorvi {
 
 enum class ReplaceStatus {
     Replaced,
-    Busy,    // held open, bind-mounted or no temporary file beside it: try an in-place rewrite
+    Busy,    // held open, bind-mounted, hard-linked, no temporary file beside it, or its owner
+             // cannot be kept: try an in-place rewrite
     Failed,  // the file keeps its old content
 };
 
-// Writes `bytes` to a temporary file in the target's directory, flushes it to disk and puts it
-// in the target's place (Windows ReplaceFileW, which keeps the target's access list and
-// attributes; Linux fsync and rename, mode 0644). A missing target is created.
+// Writes `bytes` to a temporary file beside the target, gives it the target's permissions
+// (POSIX mode and owner, Windows access list and attributes), flushes it to disk and renames it
+// into the target's place, so that the target is whole, old or new, at every moment. A symbolic
+// link stays and the file it names gets the new content. A missing target is created.
 ReplaceStatus replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Overwrites the existing target's content with `bytes` through the same file, then flushes.
 bool write_file_in_place(const std::filesystem::path& target, std::string_view bytes);
+
+// The file a path names once every symbolic link on the way is followed; the path itself when
+// it names nothing.
+std::filesystem::path resolve_links(const std::filesystem::path& path);
+
+// True for a regular file reached without a symbolic link (or, on Windows, any reparse point)
+// in its last step.
+bool is_plain_file(const std::filesystem::path& path);
 
 // Windows only keeps attributes (read-only, hidden, system) that stop a write; elsewhere this
 // leaves the file alone and records nothing.
@@ -35,10 +45,19 @@ SavedAttributes clear_write_blocking_attributes(const std::filesystem::path& tar
 // Puts back what clear_write_blocking_attributes took away.
 void restore_attributes(const std::filesystem::path& target, const SavedAttributes& saved);
 
-// Creates the directory if needed and makes it writable by administrators only (Windows: a
-// protected access list for SYSTEM and Administrators; elsewhere mode 0700), so that nobody else
-// can plant a "backup" that a later restore would write into the hosts file.
-bool make_private_directory(const std::filesystem::path& directory);
+enum class PrivateDirectory {
+    Ready,
+    CannotCreate,
+    NotADirectory,
+    OtherOwner,      // it belongs to someone other than this user, the administrators or SYSTEM
+    OthersCanWrite,  // someone else may create or replace files in it
+};
+
+// Makes the directory, writable by administrators only (Windows: a protected access list for
+// SYSTEM and Administrators; elsewhere mode 0700), when it does not exist. An existing one is
+// never changed: it is taken only when nobody else can write into it, for anyone who could
+// might plant a "backup" that a later restore writes into the hosts file.
+PrivateDirectory prepare_private_directory(const std::filesystem::path& directory);
 
 #ifdef _WIN32
 // Adds an entry for the Administrators group (by its well-known SID) to the file's existing

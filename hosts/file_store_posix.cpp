@@ -3,76 +3,48 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+#include <system_error>
 
 #include "hosts/file_store.h"
+#include "hosts/pending_file.h"
+#include "hosts/whole_write_posix.h"
 #include "support/file_descriptor_posix.h"
 
 namespace quorvi {
 
-namespace {
-
-constexpr mode_t kHostsFileMode = 0644;
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// A symbolic link is followed, so the link stays and the file it names gets the new content.
-std::filesystem::path resolved(const std::filesystem::path& target) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(target, error)) {
-        std::filesystem::path real = std::filesystem::canonical(target, error);
-        if (!error) {
-            return real;
-        }
-    }
-    return target;
-}
-
-void sync_directory(const std::filesystem::path& directory) {
-    FileDescriptor fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) {
-        fsync(fd.get());
-    }
-}
-
-}  // namespace
-
 ReplaceStatus replace_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-    std::filesystem::path real_target = resolved(target);
-    std::filesystem::path directory = real_target.parent_path();
-    if (directory.empty()) {
-        directory = ".";
+    std::filesystem::path real_target = resolve_links(target);
+    struct stat existing {};
+    if (stat(real_target.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) {
+            return ReplaceStatus::Failed;
+        }
+        // A rename would leave the other names of a hard-linked file with the old content.
+        if (existing.st_nlink > 1) {
+            return ReplaceStatus::Busy;
+        }
     }
-    std::string temporary = (directory / ".quorvi-hosts-XXXXXX").string();
-    FileDescriptor fd(mkstemp(temporary.data()));
-    if (!fd) {
+    std::optional<PendingFile> pending = PendingFile::create(real_target.parent_path());
+    if (!pending) {
         return ReplaceStatus::Busy;
     }
-    bool written = fchmod(fd.get(), kHostsFileMode) == 0 && write_all(fd.get(), bytes) &&
-                   fsync(fd.get()) == 0 && fd.close_checked();
-    if (!written) {
-        unlink(temporary.c_str());
+    if (!pending->write(bytes)) {
         return ReplaceStatus::Failed;
     }
-    if (rename(temporary.c_str(), real_target.c_str()) != 0) {
-        int error = errno;
-        unlink(temporary.c_str());
-        return error == EBUSY || error == EXDEV ? ReplaceStatus::Busy : ReplaceStatus::Failed;
+    // Another user's file that this process may not give away is kept by writing it in place.
+    if (!pending->take_permissions_of(real_target)) {
+        return ReplaceStatus::Busy;
     }
-    sync_directory(directory);
-    return ReplaceStatus::Replaced;
+    switch (pending->commit(real_target)) {
+        case CommitStatus::Committed:
+            return ReplaceStatus::Replaced;
+        case CommitStatus::Busy:
+        case CommitStatus::Denied:
+            return ReplaceStatus::Busy;
+        case CommitStatus::Failed:
+            break;
+    }
+    return ReplaceStatus::Failed;
 }
 
 bool write_file_in_place(const std::filesystem::path& target, std::string_view bytes) {
@@ -86,6 +58,22 @@ bool write_file_in_place(const std::filesystem::path& target, std::string_view b
            fd.close_checked();
 }
 
+std::filesystem::path resolve_links(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        std::filesystem::path real = std::filesystem::canonical(path, error);
+        if (!error) {
+            return real;
+        }
+    }
+    return path;
+}
+
+bool is_plain_file(const std::filesystem::path& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 SavedAttributes clear_write_blocking_attributes(const std::filesystem::path& /*target*/) {
     return {};
 }
@@ -93,13 +81,31 @@ SavedAttributes clear_write_blocking_attributes(const std::filesystem::path& /*t
 void restore_attributes(const std::filesystem::path& /*target*/, const SavedAttributes& /*saved*/) {
 }
 
-bool make_private_directory(const std::filesystem::path& directory) {
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        return false;
+PrivateDirectory prepare_private_directory(const std::filesystem::path& given) {
+    // "dir/" names the same folder as "dir"; its parent is the folder above.
+    std::filesystem::path directory = given.has_filename() ? given : given.parent_path();
+    struct stat status {};
+    if (stat(directory.c_str(), &status) != 0) {
+        std::error_code error;
+        std::filesystem::create_directories(directory.parent_path(), error);
+        // Made private from the start; the mode is never changed afterwards.
+        if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+            return PrivateDirectory::CannotCreate;
+        }
+        if (stat(directory.c_str(), &status) != 0) {
+            return PrivateDirectory::CannotCreate;
+        }
     }
-    return ::chmod(directory.c_str(), 0700) == 0;
+    if (!S_ISDIR(status.st_mode)) {
+        return PrivateDirectory::NotADirectory;
+    }
+    if (status.st_uid != geteuid() && status.st_uid != 0) {
+        return PrivateDirectory::OtherOwner;
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return PrivateDirectory::OthersCanWrite;
+    }
+    return PrivateDirectory::Ready;
 }
 
 }  // namespace quorvi

@@ -1,13 +1,13 @@
 #include "hosts/hosts_backup.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <system_error>
 
 #include "hosts/file_store.h"
+#include "hosts/pending_file.h"
 #include "support/file_io.h"
 
 namespace quorvi {
@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::string_view kPrefix = "hosts-";
 constexpr std::string_view kSuffix = ".bak";
+// "hosts-YYYYMMDD-HHMMSS-mmm-NN": the time and counter every name starts with.
+constexpr std::size_t kStemLength = 28;
 
 std::tm utc_time(std::time_t time) {
     std::tm parts{};
@@ -28,45 +30,68 @@ std::tm utc_time(std::time_t time) {
 }
 
 // Fixed-width fields, so that name order is time order.
-std::string backup_name(std::chrono::system_clock::time_point now, int counter) {
+std::string backup_stem(std::chrono::system_clock::time_point now, int counter) {
     auto seconds = std::chrono::time_point_cast<std::chrono::seconds>(now);
     auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(now - seconds).count();
     std::tm parts = utc_time(std::chrono::system_clock::to_time_t(seconds));
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "hosts-%04d%02d%02d-%02d%02d%02d-%03d-%02d.bak",
+    std::snprintf(buffer, sizeof buffer, "hosts-%04d%02d%02d-%02d%02d%02d-%03d-%02d",
                   parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
                   parts.tm_min, parts.tm_sec, static_cast<int>(milliseconds), counter);
     return buffer;
 }
 
-bool write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            return false;
-        }
+// The proof in a backup's name; none in the names older versions gave.
+std::optional<ContentProof> proof_in_name(std::string_view name) {
+    if (name.size() <= kStemLength + 1 + kSuffix.size() || name[kStemLength] != '-') {
+        return std::nullopt;
     }
-    return file_holds(path, bytes);
+    return parse_proof_text(
+        name.substr(kStemLength + 1, name.size() - kStemLength - 1 - kSuffix.size()));
 }
 
-// Through a stream, not a system copy call: the copy gets a new file's attributes and access,
-// not the source's (a read-only hosts file must not leave backups that cannot be removed).
-bool copy_whole_file(const std::filesystem::path& source, const std::filesystem::path& path) {
-    {
-        std::ifstream in(source, std::ios::binary);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        std::array<char, 64 * 1024> block;
-        while (in && out) {
-            in.read(block.data(), static_cast<std::streamsize>(block.size()));
-            out.write(block.data(), in.gcount());
-        }
-        if (in.bad() || !in.eof() || !out.flush()) {
-            return false;
+// The first stem of `now` that no backup in `directory` starts with yet.
+std::optional<std::string> free_stem(const std::filesystem::path& directory,
+                                     std::chrono::system_clock::time_point now) {
+    std::vector<std::string> taken;
+    std::error_code error;
+    std::string first = backup_stem(now, 0).substr(0, kStemLength - 3);
+    for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
+        std::string name = path_to_utf8(item.path().filename());
+        if (name.starts_with(first)) {
+            taken.push_back(name.substr(0, kStemLength));
         }
     }
-    return files_hold_the_same(source, path);
+    for (int counter = 0; counter < 100; ++counter) {
+        std::string stem = backup_stem(now, counter);
+        if (std::find(taken.begin(), taken.end(), stem) == taken.end()) {
+            return stem;
+        }
+    }
+    return std::nullopt;
+}
+
+// Copies `source` into `copy`, returning the proof of what was copied.
+std::optional<ContentProof> copy_into(PendingFile& copy, const std::filesystem::path& source) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<char> block(1024 * 1024);
+    ContentProofBuilder proof;
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        std::string_view piece(block.data(), static_cast<std::size_t>(in.gcount()));
+        if (!copy.write(piece)) {
+            return std::nullopt;
+        }
+        proof.add(piece);
+    }
+    if (in.bad() || !in.eof()) {
+        return std::nullopt;
+    }
+    return proof.proof();
 }
 
 void remove_old_backups(const std::filesystem::path& directory) {
@@ -77,31 +102,6 @@ void remove_old_backups(const std::filesystem::path& directory) {
     }
 }
 
-// Writes a new backup through `write` under the first free name, then removes all but the
-// newest kBackupsKept.
-template <typename Write>
-std::optional<std::filesystem::path> save_new_backup(const std::filesystem::path& directory,
-                                                     std::chrono::system_clock::time_point now,
-                                                     Write write) {
-    if (!make_private_directory(directory)) {
-        return std::nullopt;
-    }
-    std::error_code error;
-    for (int counter = 0; counter < 100; ++counter) {
-        std::filesystem::path path = directory / backup_name(now, counter);
-        if (std::filesystem::exists(path, error)) {
-            continue;
-        }
-        if (!write(path)) {
-            std::filesystem::remove(path, error);
-            return std::nullopt;
-        }
-        remove_old_backups(directory);
-        return path;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<BackupFile> list_backups(const std::filesystem::path& directory) {
@@ -109,31 +109,61 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& directory) {
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
         std::string name = path_to_utf8(item.path().filename());
-        std::error_code file_error;
-        if (name.starts_with(kPrefix) && name.ends_with(kSuffix) &&
-            item.is_regular_file(file_error)) {
-            backups.push_back({item.path(), name, item.file_size(file_error)});
+        if (name.size() < kStemLength + kSuffix.size() || !name.starts_with(kPrefix) ||
+            !name.ends_with(kSuffix) || !is_plain_file(item.path())) {
+            continue;
         }
+        std::error_code size_error;
+        std::uintmax_t size = std::filesystem::file_size(item.path(), size_error);
+        backups.push_back({item.path(), name, size_error ? 0 : size, proof_in_name(name)});
     }
     std::sort(backups.begin(), backups.end(),
               [](const BackupFile& a, const BackupFile& b) { return a.name > b.name; });
     return backups;
 }
 
-std::optional<std::filesystem::path> save_backup(const std::filesystem::path& directory,
-                                                 std::string_view bytes,
-                                                 std::chrono::system_clock::time_point now) {
-    return save_new_backup(directory, now, [&](const std::filesystem::path& path) {
-        return write_whole_file(path, bytes);
-    });
-}
-
 std::optional<std::filesystem::path> save_backup_of_file(
     const std::filesystem::path& directory, const std::filesystem::path& source,
     std::chrono::system_clock::time_point now) {
-    return save_new_backup(directory, now, [&](const std::filesystem::path& path) {
-        return copy_whole_file(source, path);
-    });
+    if (prepare_private_directory(directory) != PrivateDirectory::Ready) {
+        return std::nullopt;
+    }
+    std::optional<PendingFile> copy = PendingFile::create(directory);
+    if (!copy) {
+        return std::nullopt;
+    }
+    std::optional<ContentProof> proof = copy_into(*copy, source);
+    std::optional<std::string> stem = free_stem(directory, now);
+    if (!proof || !stem) {
+        return std::nullopt;
+    }
+    std::filesystem::path path =
+        directory / path_from_utf8(*stem + "-" + proof_text(*proof) + std::string(kSuffix));
+    if (copy->commit(path) != CommitStatus::Committed) {
+        return std::nullopt;
+    }
+    remove_old_backups(directory);
+    return path;
+}
+
+BackupContent read_backup(const BackupFile& backup) {
+    BackupContent content;
+    std::optional<std::string> bytes =
+        is_plain_file(backup.path) ? read_file_bytes(backup.path) : std::nullopt;
+    if (!bytes) {
+        return content;
+    }
+    if (!backup.proof) {
+        content.status = BackupContent::Status::Unproven;
+        return content;
+    }
+    if (proof_of(*bytes) != *backup.proof) {
+        content.status = BackupContent::Status::Damaged;
+        return content;
+    }
+    content.status = BackupContent::Status::Whole;
+    content.bytes = std::move(*bytes);
+    return content;
 }
 
 }  // namespace quorvi

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "hosts/hosts_backup.h"
+#include "hosts/pending_file.h"
+#include "hosts/write_journal.h"
 #include "support/file_io.h"
 
 namespace quorvi {
@@ -71,15 +73,20 @@ WriteOutcome write_hosts_file(const std::filesystem::path& hosts, std::string_vi
             break;
         case ReplaceStatus::Busy:
             outcome.method = WriteOutcome::Method::InPlace;
-            if (!outcome.backup) {
+            if (!outcome.backup || !write_journal(backup_directory, hosts, bytes)) {
                 break;
             }
             written = store.write_in_place(hosts, bytes);
-            if (!written) {
-                // A rewrite in place can stop halfway; put the old content back as far as we can.
-                if (std::optional<std::string> old_bytes = read_file_bytes(*outcome.backup)) {
-                    store.write_in_place(hosts, *old_bytes);
-                }
+            if (written) {
+                drop_journal(backup_directory);
+                break;
+            }
+            // A rewrite in place can stop halfway; put the old content back. Should that fail
+            // too, the journal stays, and the next run finishes the rewrite rather than leave
+            // the file cut.
+            if (std::optional<std::string> old_bytes = read_file_bytes(*outcome.backup);
+                old_bytes && store.write_in_place(hosts, *old_bytes)) {
+                drop_journal(backup_directory);
             }
             break;
         case ReplaceStatus::Failed:
@@ -95,6 +102,31 @@ WriteOutcome write_hosts_file(const std::filesystem::path& hosts, std::string_vi
     outcome.status = file_holds(hosts, bytes) ? WriteOutcome::Status::Written
                                               : WriteOutcome::Status::ReadBackDiffers;
     return outcome;
+}
+
+Recovery finish_interrupted_writes(const std::filesystem::path& hosts,
+                                   const std::filesystem::path& backup_directory,
+                                   const FileStore& store) {
+    JournalRead read = read_journal(backup_directory);
+    if (read.status == JournalRead::Status::Found &&
+        presence_of(read.journal.target) == HostsPresence::Regular &&
+        !file_holds(read.journal.target, read.journal.bytes)) {
+        const std::filesystem::path& target = read.journal.target;
+        SavedAttributes attributes = clear_write_blocking_attributes(target);
+        bool finished = store.write_in_place(target, read.journal.bytes);
+        restore_attributes(target, attributes);
+        if (!finished) {
+            return Recovery::Unfinished;
+        }
+    }
+    // A damaged journal cannot be rolled forward; it only ever appears whole, so it is not ours.
+    if (read.status != JournalRead::Status::None) {
+        drop_journal(backup_directory);
+    }
+    std::filesystem::path hosts_directory = resolve_links(hosts).parent_path();
+    remove_stale_pending_files(hosts_directory.empty() ? "." : hosts_directory);
+    remove_stale_pending_files(backup_directory);
+    return Recovery::Clean;
 }
 
 }  // namespace quorvi

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the hosts file and writing it back without losing it: a backup first, then an atomic
-// replace (or an in-place rewrite where the file cannot be replaced), then a read-back check.
+// replace (or, where the file cannot be replaced, a journaled rewrite in place), then a
+// read-back check; and finishing what a killed run left.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,9 +44,22 @@ struct WriteOutcome {
 
 // Backs the current content up into `backup_directory` (none when the file does not exist),
 // writes `bytes` with the file's restrictive attributes lifted for the moment, and compares
-// what the file then holds.
+// what the file then holds. A rewrite in place is journaled in `backup_directory` first.
 WriteOutcome write_hosts_file(const std::filesystem::path& hosts, std::string_view bytes,
                               const std::filesystem::path& backup_directory,
                               const FileStore& store = {});
+
+// What a run killed while writing left behind, cleared up by the next one. Only while holding
+// the write lock of `backup_directory`, before the hosts file is read.
+enum class Recovery {
+    Clean,       // nothing was left, or every leftover is dealt with
+    Unfinished,  // a journaled rewrite could not be finished: nothing else may be written
+};
+
+// Finishes a journaled rewrite (rolls it forward into the file it names), then removes our
+// temporary files beside the hosts file and in the backup folder.
+Recovery finish_interrupted_writes(const std::filesystem::path& hosts,
+                                   const std::filesystem::path& backup_directory,
+                                   const FileStore& store = {});
 
 }  // namespace quorvi

@@ -19,6 +19,25 @@ bool starts_with_utf16_byte_order_mark(std::string_view bytes) {
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
+// UTF-16 without a mark gives itself away by its first line, up to the first LF byte: for the
+// ASCII text a hosts file starts with, every other byte is zero (the odd ones little-endian,
+// the even ones big-endian). No text in an 8-bit encoding has a zero byte.
+bool first_line_is_utf16(std::string_view bytes) {
+    std::string_view line = bytes.substr(0, bytes.find('\n'));
+    if (line.size() < 2) {
+        return false;
+    }
+    auto zero_from = [&](std::size_t first) {
+        for (std::size_t i = first; i < line.size(); i += 2) {
+            if (line[i] != '\0') {
+                return false;
+            }
+        }
+        return true;
+    };
+    return zero_from(1) || zero_from(0);
+}
+
 // Calls `visit` with every non-empty line, split at LF, every CR deleted (a lone CR ends no
 // line). A CR never occurs inside a multi-byte character of the supported encodings, so a byte
 // scan is safe here.
@@ -50,7 +69,7 @@ void for_each_line(std::string_view text, Visit visit) {
 RewriteResult rewrite_hosts(const RewriteRequest& request) {
     RewriteResult result;
     std::string_view text = request.old_bytes;
-    if (starts_with_utf16_byte_order_mark(text)) {
+    if (starts_with_utf16_byte_order_mark(text) || first_line_is_utf16(text)) {
         result.status = RewriteStatus::Utf16Refused;
         return result;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under AddressSanitizer and UBSan, the tests of the
-# parallel check under ThreadSanitizer, the Windows suite under Wine, and a short run of each fuzz
-# target. Installs what it needs; fails on any failure.
+# parallel check under ThreadSanitizer, the Windows suite under Wine, the hosts write torture, and
+# a short run of each fuzz target. Installs what it needs; fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,21 @@ for preset in native native-asan native-tsan windows; do
     cmake --build --preset "$preset"
     ctest --preset "$preset" --timeout 600
 done
+
+# The hosts write against kills, concurrent writers and the files users give, natively and under
+# Wine; any torn, missing or lost result fails the run.
+echo "=== hosts write"
+torture() { python3 scripts/hosts_write_torture.py "$@"; }
+native=build/native/cli/quorvi-hosts
+windows=build/windows/cli/quorvi-hosts.exe
+torture kill $native 200
+torture kill $native 100 --in-place
+torture concurrent $native 20
+torture files $native
+torture kill $windows 60 --wine
+torture kill $windows 30 --wine --in-place
+torture concurrent $windows 10 --wine
+torture files $windows --wine
 
 echo "=== delay line"
 scripts/delay-line-test.sh build/native build/windows

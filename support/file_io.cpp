@@ -80,28 +80,4 @@ bool file_holds(const std::filesystem::path& path, std::string_view bytes) {
     return !in.bad() && bytes.empty();
 }
 
-bool files_hold_the_same(const std::filesystem::path& first, const std::filesystem::path& second) {
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(first, error);
-    if (error || std::filesystem::file_size(second, error) != size || error) {
-        return false;
-    }
-    std::ifstream first_in(first, std::ios::binary);
-    std::ifstream second_in(second, std::ios::binary);
-    if (!first_in || !second_in) {
-        return false;
-    }
-    std::array<char, kCompareBlock> first_block;
-    std::array<char, kCompareBlock> second_block;
-    for (;;) {
-        std::string_view first_read = next_block(first_in, first_block);
-        if (first_read != next_block(second_in, second_block)) {
-            return false;
-        }
-        if (first_read.empty()) {
-            return !first_in.bad() && !second_in.bad();
-        }
-    }
-}
-
 }  // namespace quorvi

@@ -17,7 +17,4 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 // check of what was just written needs no second copy of it in memory.
 bool file_holds(const std::filesystem::path& path, std::string_view bytes);
 
-// True when both files can be read and hold the same bytes; compared block by block.
-bool files_hold_the_same(const std::filesystem::path& first, const std::filesystem::path& second);
-
 }  // namespace quorvi

@@ -41,17 +41,13 @@ TEST(FileIo, ReadsWholeFiles) {
 #endif
 }
 
-TEST(FileIo, ComparesFilesWithBytesAndWithEachOther) {
+TEST(FileIo, ComparesAFileWithBytes) {
     TempDir dir;
     const std::filesystem::path file = dir.path() / "file";
-    const std::filesystem::path same = dir.path() / "same";
-    const std::filesystem::path last_differs = dir.path() / "last-differs";
     const std::filesystem::path longer = dir.path() / "longer";
     const std::filesystem::path missing = dir.path() / "missing";
     const std::string text = large_text('\n');
     write_file(file, text);
-    write_file(same, text);
-    write_file(last_differs, large_text('x'));
     write_file(longer, text + "!");
 
     EXPECT_TRUE(file_holds(file, text));
@@ -59,13 +55,6 @@ TEST(FileIo, ComparesFilesWithBytesAndWithEachOther) {
     EXPECT_FALSE(file_holds(file, text.substr(1)));
     EXPECT_FALSE(file_holds(longer, text));
     EXPECT_FALSE(file_holds(missing, ""));
-
-    EXPECT_TRUE(files_hold_the_same(file, same));
-    EXPECT_FALSE(files_hold_the_same(file, last_differs));
-    EXPECT_FALSE(files_hold_the_same(file, longer));
-    EXPECT_FALSE(files_hold_the_same(longer, file));
-    EXPECT_FALSE(files_hold_the_same(file, missing));
-    EXPECT_FALSE(files_hold_the_same(missing, missing));
 }
 
 }  // namespace

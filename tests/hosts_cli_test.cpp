@@ -97,6 +97,7 @@ TEST_F(HostsCli, FailuresGoToStandardErrorAndLeaveTheFile) {
     EXPECT_EQ(run({"lines", "1", "1.2.3"}, false).status, 1);
 
     // The backup directory cannot be made: nothing is written.
+    std::filesystem::remove_all(path_from_utf8(backups));
     std::ofstream(path_from_utf8(backups)) << "in the way";
     CliRun no_backup = run({"clean", "1"});
     EXPECT_EQ(no_backup.status, 1);
@@ -107,6 +108,38 @@ TEST_F(HostsCli, FailuresGoToStandardErrorAndLeaveTheFile) {
 
     CliRun missing_entry = run({"clean", "999"});
     EXPECT_EQ(missing_entry.status, 1);
+}
+
+// Only a backup proved whole by the length and checksum in its name goes back into the file.
+TEST_F(HostsCli, RestoreRefusesBackupsItCannotProveWhole) {
+    write_hosts("127.0.0.1 localhost\n");
+    ASSERT_EQ(run({"apply", "2", "127.0.0.4"}).status, 0);
+    std::vector<BackupFile> listed = list_backups(path_from_utf8(backups));
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(listed[0].proof);
+    const std::string applied = hosts_content();
+
+    struct Case {
+        std::string name;
+        std::string content;
+        std::string message;
+    };
+    const Case cases[] = {
+        {listed[0].name, "127.0.0.1 loc",
+         "This backup differs from the length and checksum recorded when it was made (it was cut "
+         "short or changed since); it was not restored: "},
+        {"hosts-20200101-000000-000-00.bak", "127.0.0.1 localhost\n",
+         "This backup was made by an older version, which recorded no length and checksum, so it "
+         "cannot be proved whole and was not restored. Copy it by hand once you have checked it: "},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path_from_utf8(backups) / path_from_utf8(c.name), std::ios::binary)
+            << c.content;
+        CliRun restored = run({"restore", c.name});
+        EXPECT_EQ(restored.status, 1) << c.name;
+        EXPECT_EQ(restored.err, c.message + c.name + "\n");
+        EXPECT_EQ(hosts_content(), applied) << c.name;
+    }
 }
 
 TEST_F(HostsCli, JsonReportsWhatChanged) {

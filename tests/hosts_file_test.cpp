@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "hosts/hosts_backup.h"
 #include "support/file_io.h"
@@ -11,9 +13,13 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include "support/unique_handle_win32.h"
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace quorvi {
@@ -136,17 +142,30 @@ TEST_F(HostsFile, KeepsTheNewestTenBackups) {
     EXPECT_EQ(listed.front().size, 10u);
 }
 
-#ifndef _WIN32
-TEST_F(HostsFile, BackupDirectoryIsPrivate) {
-    // A directory others could write into would let them plant a backup for a later restore.
-    std::filesystem::create_directories(backups);
-    std::filesystem::permissions(backups, std::filesystem::perms::all);
+// A reader must find the old file or the new one at every moment, never none: a reader that
+// took a missing file for an empty one would write back nothing but its own lines.
+TEST_F(HostsFile, NoMomentWithoutTheFileWhileItIsReplaced) {
     write_file(hosts, "old\r\n");
-    ASSERT_EQ(write_hosts_file(hosts, "new\r\n", backups).status, WriteOutcome::Status::Written);
-    EXPECT_EQ(std::filesystem::status(backups).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_all);
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0};
+    std::thread reader([&] {
+        while (!done) {
+            std::error_code error;
+            if (!std::filesystem::exists(hosts, error)) {
+                ++missing;
+            }
+        }
+    });
+    int replaced = 0;
+    for (int round = 0; round < 300; ++round) {
+        replaced += replace_file_atomically(hosts, "version " + std::to_string(round)) ==
+                    ReplaceStatus::Replaced;
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(replaced, 300);
+    EXPECT_EQ(missing, 0);
 }
-#endif
 
 TEST_F(HostsFile, NoWriteWithoutABackup) {
     write_file(hosts, "old\r\n");
@@ -188,6 +207,46 @@ TEST(HostsFilePath, RootRelativePathWithForwardSlashesIsReplaced) {
     EXPECT_EQ(content, "new\r\n");
 }
 
+std::wstring access_list_text(const std::filesystem::path& path) {
+    PACL access_list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &access_list, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return L"<unreadable>";
+    }
+    LPWSTR text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                         DACL_SECURITY_INFORMATION, &text, nullptr);
+    std::wstring result = text ? text : L"<none>";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return result;
+}
+
+TEST_F(HostsFile, ReplacedFileKeepsItsAccessList) {
+    write_file(hosts, "old\r\n");
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL access_list = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &access_list, &defaulted);
+    std::wstring path = hosts.wstring();
+    DWORD set =
+        SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, access_list, nullptr);
+    LocalFree(descriptor);
+    ASSERT_EQ(set, static_cast<DWORD>(ERROR_SUCCESS));
+    std::wstring before = access_list_text(hosts);
+
+    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(outcome.method, WriteOutcome::Method::AtomicReplace);
+    EXPECT_EQ(access_list_text(hosts), before);
+}
+
 TEST_F(HostsFile, FileHeldOpenWithoutDeleteSharingIsRewrittenInPlace) {
     write_file(hosts, "old content\r\n");
     UniqueHandle holder(CreateFileW(hosts.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -207,6 +266,36 @@ TEST_F(HostsFile, SymbolicLinkKeepsPointingAtTheRewrittenFile) {
     EXPECT_EQ(write_hosts_file(hosts, "new\r\n", backups).status, WriteOutcome::Status::Written);
     EXPECT_TRUE(std::filesystem::is_symlink(hosts));
     EXPECT_EQ(content_of(real), "new\r\n");
+}
+
+// The replaced file is the same file to everyone who knew the old one: its mode, its owner (the
+// owner only when run as root, which may give a file away) and every name it has.
+TEST_F(HostsFile, ReplacedFileKeepsModeOwnerAndHardLinks) {
+    write_file(hosts, "old\r\n");
+    ASSERT_EQ(chmod(hosts.c_str(), 0600), 0);
+    const bool as_root = geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (as_root) {
+        ASSERT_EQ(chown(hosts.c_str(), nobody, nobody), 0);
+    }
+    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(outcome.method, WriteOutcome::Method::AtomicReplace);
+    struct stat after {};
+    ASSERT_EQ(stat(hosts.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    if (as_root) {
+        EXPECT_EQ(after.st_uid, nobody);
+        EXPECT_EQ(after.st_gid, nobody);
+    }
+
+    std::filesystem::path other_name = dir.path() / "hosts.other-name";
+    std::filesystem::create_hard_link(hosts, other_name);
+    outcome = write_hosts_file(hosts, "newer\r\n", backups);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_EQ(outcome.method, WriteOutcome::Method::InPlace);
+    EXPECT_EQ(content_of(other_name), "newer\r\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(hosts), 2u);
 }
 #endif
 

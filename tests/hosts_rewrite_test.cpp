@@ -150,15 +150,34 @@ TEST(HostsRewrite, RefusesAddressesThatAreNotDottedIpv4) {
 }
 
 TEST(HostsRewrite, RefusesUtf16Files) {
-    for (std::string bytes : {std::string("\xFF\xFE"
-                                          "1\0.\0",
-                                          6),
-                              std::string("\xFE\xFF\0"
-                                          "1",
-                                          4)}) {
+    using namespace std::string_literals;
+    const std::string refused[] = {
+        "\xFF\xFE"
+        "1\0.\0"s,
+        "\xFE\xFF\0"
+        "1"s,
+        // Without a mark: the first line has a zero in every other byte, in either byte order.
+        "1\0"
+        "2\0"
+        "7\0"
+        ".\0"
+        "1\0\r\0\n\0"
+        "#\0\x34\x4E"s,
+        "\0"
+        "1\0"
+        "2\0"
+        "7\0\r\0\n\0#"s,
+        "a\0"s,
+    };
+    for (const std::string& bytes : refused) {
         RewriteResult result = clean(bytes, {"a.example"});
-        EXPECT_EQ(result.status, RewriteStatus::Utf16Refused);
+        EXPECT_EQ(result.status, RewriteStatus::Utf16Refused) << testing::PrintToString(bytes);
         EXPECT_TRUE(result.bytes.empty());
+    }
+    // A zero byte later in an 8-bit file, or a first line of one byte, is no sign of UTF-16.
+    for (const std::string& bytes : {"1.2.3.4 a\n\0x\0y\n"s, "\0\nx y\n"s, "x\n"s}) {
+        EXPECT_EQ(clean(bytes, {"a.example"}).status, RewriteStatus::Rewritten)
+            << testing::PrintToString(bytes);
     }
 }
 
