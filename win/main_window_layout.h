@@ -59,7 +59,8 @@ inline constexpr RECT layout_bounds(int x, int y, int width, int height) {
 }
 
 inline constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-inline constexpr DWORD kReportList = kChild | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS;
+inline constexpr DWORD kHiddenReportList = WS_CHILD | WS_BORDER | LVS_REPORT;
+inline constexpr DWORD kReportList = kHiddenReportList | WS_VISIBLE | LVS_SHOWSELALWAYS;
 inline constexpr DWORD kIconButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
 
 // The status label is placed relative to the tips box (9, 12 inside a box at 6, 308); it is a
@@ -93,11 +94,13 @@ inline constexpr std::array<ControlLayout, 13> kMainWindowControls{{
      "编辑hosts",
      {}},
     {kBlogButton, WC_BUTTONW, kIconButton, layout_bounds(524, 350, 104, 32), "关于/更新", {}},
-    // Working stores the user never sees: below and right of the visible area. The hosts list
-    // holds a whole hosts file, so its rows live in the program and the list asks for them.
-    {kHostsList, WC_LISTVIEWW, kReportList | LVS_OWNERDATA, layout_bounds(16, 392, 20, 20), "",
-     kHostsColumns},
-    {kCountryList, WC_LISTVIEWW, kReportList, layout_bounds(709, 7, 232, 328), "", kCountryColumns},
+    // Working stores the user never sees: never shown, and placed below and right of the
+    // visible area. The hosts list holds a whole hosts file, so its rows live in the program and
+    // the list asks for them.
+    {kHostsList, WC_LISTVIEWW, kHiddenReportList | LVS_OWNERDATA, layout_bounds(16, 392, 20, 20),
+     "", kHostsColumns},
+    {kCountryList, WC_LISTVIEWW, kHiddenReportList, layout_bounds(709, 7, 232, 328), "",
+     kCountryColumns},
 }};
 
 }  // namespace quorvi::win
