@@ -14,7 +14,7 @@ inline constexpr std::string_view kDataException = "Data exception";
 inline constexpr BuiltInText kMissingDatabaseMessage{
     "IP library file(quorvi_IP.dat) does not exist\n\nPlease do not contain any non-English / "
     "non-numeric characters (folder path)",
-    "没找到IP数据库文件:quorvi_IP.dat"};
+    "IP库文件:quorvi_IP.dat 不存在 (若在压缩包内直接运行请解压后再运行!)"};
 
 inline constexpr BuiltInText kNoSourceMessage{
     "No catalogue given: use --source FILE (or an http/https address).",

@@ -83,7 +83,7 @@ TEST(Cli, MissingLocationDatabaseStopsBeforePrinting) {
     CliRun show = run({"--source", kExample, "--db", missing, "--lang", "SC", "show", "302"});
     EXPECT_EQ(show.status, 5);
     EXPECT_EQ(show.out, "");
-    EXPECT_EQ(show.err, "没找到IP数据库文件:" + missing + "\n");
+    EXPECT_EQ(show.err, "IP库文件:" + missing + " 不存在 (若在压缩包内直接运行请解压后再运行!)\n");
 
     CliRun english = run({"--source", kExample, "--db", missing, "--lang", "EN", "show", "302"});
     EXPECT_EQ(english.status, 5);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Sourced by the scripts that show the window program: a private Wine prefix for windows on a
+# display, made once per build folder. Wine's own fonts go into its Fonts folder, Debian's
+# WenQuanYi Micro Hei stands in for the Chinese faces, and a virtual desktop replaces the
+# missing window manager (without one, Wine stalls two seconds on some window changes).
+# Usage: source scripts/wine-gui-prefix.sh BUILD_DIR
+export WINEDEBUG=-all
+export WINEPREFIX="$(realpath -m "${1:?build folder}")/wine-gui"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [[ ! -f "$WINEPREFIX/.quorvi-ready" ]]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 </dev/null
+    fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/*.ttf "$fonts/"
+    cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/"
+    settings="$WINEPREFIX/quorvi-settings.reg"
+    cat >"$settings" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"SimSun"="WenQuanYi Micro Hei"
+"宋体"="WenQuanYi Micro Hei"
+"NSimSun"="WenQuanYi Micro Hei"
+"Microsoft YaHei"="WenQuanYi Micro Hei"
+"微软雅黑"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1024x768"
+REG
+    # A version 5 registry file is UTF-16 with a byte order mark, which keeps the Chinese face
+    # names intact.
+    { printf '\xff\xfe'; sed 's/$/\r/' "$settings" | iconv -f UTF-8 -t UTF-16LE; } >"$settings.utf16"
+    wine regedit /S "$(winepath -w "$settings.utf16")" >/dev/null 2>&1 </dev/null
+    wineserver -w
+    touch "$WINEPREFIX/.quorvi-ready"
+fi
+wineserver -p >/dev/null 2>&1 </dev/null || true

@@ -1,0 +1,35 @@
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
+#include "win/build_settings.h"
+#include "win/command_line.h"
+#include "win/main_window.h"
+#include "win/message_loop.h"
+#include "win/program_state.h"
+#include "win/startup_sequence.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+    // The program runs elevated: DLLs come from System32 only, never from the current or the
+    // program's folder, where anyone could have put one.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    quorvi::win::ProgramState state;
+    quorvi::win::MainWindow window;
+    if (!window.create(instance)) {
+        return 1;
+    }
+    window.show(show_command);
+
+    quorvi::CatalogueSources sources = quorvi::win::catalogue_sources(
+        quorvi::win::command_line_arguments(),
+        {std::string(quorvi::win::kPrimarySource), std::string(quorvi::win::kBackupSource)});
+    // A start-up that ends the program has told the user why; the exit code stays 0.
+    if (!quorvi::win::run_startup_sequence(window, sources, state)) {
+        return 0;
+    }
+    return quorvi::win::run_message_loop();
+}

@@ -1,0 +1,137 @@
+#include "win/main_window.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+#include "support/wide_text.h"
+#include "win/windows_text.h"
+
+namespace quorvi::win {
+
+namespace {
+
+constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// The system's message font at `dpi`: the metrics give it at the system DPI.
+UniqueFont create_control_font(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    font.lfHeight =
+        MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(window_dpi(nullptr)));
+    return UniqueFont(CreateFontIndirectW(&font));
+}
+
+std::size_t layout_index(ControlId id) {
+    return static_cast<std::size_t>(id - kAddressList);
+}
+
+}  // namespace
+
+bool MainWindow::create(HINSTANCE instance) {
+    WNDCLASSEXW window_class{};
+    window_class.hInstance = instance;
+    window_class.lpszClassName = kMainWindowClass;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    if (!register_class(window_class)) {
+        return false;
+    }
+    RECT bounds = layout_bounds(kMainWindowPosition.x, kMainWindowPosition.y, kMainWindowSize.cx,
+                                kMainWindowSize.cy);
+    if (!WindowBase::create(0, kMainWindowClass, L"Quorvi Hosts Editor", kMainWindowStyle, bounds,
+                            nullptr, instance)) {
+        return false;
+    }
+    // The window now knows its monitor: size it for that monitor's DPI.
+    scale_ = DpiScale(window_dpi(handle()));
+    SetWindowPos(handle(), nullptr, scale_(kMainWindowPosition.x), scale_(kMainWindowPosition.y),
+                 scale_(kMainWindowSize.cx), scale_(kMainWindowSize.cy),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    create_controls(instance);
+    apply_layout();
+    return true;
+}
+
+void MainWindow::show(int show_command) {
+    ShowWindow(handle(), show_command);
+    UpdateWindow(handle());
+}
+
+void MainWindow::set_caption(std::string_view caption) {
+    SetWindowTextW(handle(), wide_from_utf8(caption).c_str());
+}
+
+void MainWindow::set_control_text(ControlId id, std::string_view text) {
+    SetWindowTextW(control(id), windows_text(text).c_str());
+}
+
+HWND MainWindow::control(ControlId id) const {
+    return controls_[layout_index(id)];
+}
+
+void MainWindow::create_controls(HINSTANCE instance) {
+    for (const ControlLayout& layout : kMainWindowControls) {
+        HWND child = CreateWindowExW(
+            0, layout.window_class, windows_text(layout.caption).c_str(), layout.style, 0, 0, 0, 0,
+            handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance, nullptr);
+        controls_[layout_index(layout.id)] = child;
+        if (!layout.columns.empty()) {
+            ListView_SetExtendedListViewStyle(child, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+            ListView list(child);
+            for (const ColumnLayout& column : layout.columns) {
+                list.add_column(column.title, column.width);
+            }
+        }
+    }
+}
+
+void MainWindow::apply_layout() {
+    // The controls take the new font before the old one is deleted.
+    UniqueFont font = create_control_font(scale_.dpi());
+    for (const ControlLayout& layout : kMainWindowControls) {
+        HWND child = control(layout.id);
+        const RECT& bounds = layout.bounds;
+        SetWindowPos(child, nullptr, scale_(bounds.left), scale_(bounds.top),
+                     scale_(bounds.right - bounds.left), scale_(bounds.bottom - bounds.top),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        for (std::size_t column = 0; column < layout.columns.size(); ++column) {
+            ListView_SetColumnWidth(child, static_cast<int>(column),
+                                    scale_(layout.columns[column].width));
+        }
+    }
+    font_ = std::move(font);
+}
+
+LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_SETCURSOR:
+            if (reinterpret_cast<HWND>(wparam) == control(kAdvertPicture)) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            }
+            break;
+        case WM_DPICHANGED: {
+            // Moved to a monitor with another DPI: take the suggested rectangle, lay out anew.
+            scale_ = DpiScale(HIWORD(wparam));
+            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(handle(), nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            apply_layout();
+            return 0;
+        }
+        case WM_DESTROY:
+            // Closing the main window ends the program with exit code 0.
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return WindowBase::handle_message(message, wparam, lparam);
+}
+
+}  // namespace quorvi::win

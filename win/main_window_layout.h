@@ -1,0 +1,106 @@
+#pragma once
+// The main window's controls as the layout gives them at 96 DPI: kind, place, size and initial
+// captions. The window code creates them from this table and scales each value.
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "win/version.h"
+
+namespace quorvi::win {
+
+// Outer size and position of the main window at 96 DPI.
+inline constexpr POINT kMainWindowPosition{50, 50};
+inline constexpr SIZE kMainWindowSize{649, 419};
+
+// Command and control ids, one per control.
+enum ControlId : int {
+    kAddressList = 1001,
+    kNoticeList,
+    kAdvertPicture,
+    kTipsBox,
+    kStatusLabel,
+    kStartIcon,
+    kCheckButton,
+    kApplyButton,
+    kCleanButton,
+    kHostsNotepadButton,
+    kBlogButton,
+    kHostsList,
+    kCountryList,
+};
+
+struct ColumnLayout {
+    std::string_view title;  // UTF-8
+    int width;
+};
+
+struct ControlLayout {
+    ControlId id;
+    const wchar_t* window_class;
+    DWORD style;
+    RECT bounds;               // left, top, right, bottom in client coordinates at 96 DPI
+    std::string_view caption;  // UTF-8
+    std::span<const ColumnLayout> columns;
+};
+
+inline constexpr std::array<ColumnLayout, 3> kAddressColumns{
+    {{"IP地址", 120}, {"地理位置", 140}, {"延迟(ms)", 70}}};
+inline constexpr std::array<ColumnLayout, 1> kNoticeColumns{{{"当前Hosts规则涉及域名", 250}}};
+inline constexpr std::array<ColumnLayout, 1> kHostsColumns{{{"hosts", 620}}};
+inline constexpr std::array<ColumnLayout, 2> kCountryColumns{{{"EN", 100}, {"CN", 100}}};
+
+inline constexpr RECT layout_bounds(int x, int y, int width, int height) {
+    return RECT{x, y, x + width, y + height};
+}
+
+inline constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+inline constexpr DWORD kHiddenReportList = WS_CHILD | WS_BORDER | LVS_REPORT;
+inline constexpr DWORD kReportList = kHiddenReportList | WS_VISIBLE | LVS_SHOWSELALWAYS;
+inline constexpr DWORD kIconButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+
+// The status label is placed relative to the tips box (9, 12 inside a box at 6, 308); it is a
+// child of the main window so that its clicks and colours reach the window directly.
+inline constexpr std::array<ControlLayout, 13> kMainWindowControls{{
+    {kAddressList, WC_LISTVIEWW, kReportList | WS_TABSTOP | LVS_SINGLESEL,
+     layout_bounds(5, 6, 355, 298), "", kAddressColumns},
+    {kNoticeList, WC_LISTVIEWW, kReportList | LVS_NOSORTHEADER, layout_bounds(366, 6, 272, 202), "",
+     kNoticeColumns},
+    {kAdvertPicture,
+     WC_STATICW,
+     kChild | SS_BITMAP | SS_NOTIFY,
+     layout_bounds(366, 213, 272, 92),
+     "",
+     {}},
+    {kTipsBox, WC_BUTTONW, kChild | BS_GROUPBOX, layout_bounds(6, 308, 634, 36), "Tips", {}},
+    {kStatusLabel,
+     WC_STATICW,
+     kChild | SS_LEFT | SS_NOTIFY | SS_NOPREFIX,
+     layout_bounds(6 + 9, 308 + 12, 617, 22),
+     "Quorvi Hosts Editor | Ver: " QUORVI_VERSION_TEXT " | By.Morlintax",
+     {}},
+    {kStartIcon, WC_STATICW, kChild | SS_NOTIFY, layout_bounds(8, 346, 38, 40), "", {}},
+    {kCheckButton, WC_BUTTONW, kIconButton, layout_bounds(56, 350, 104, 32), "检测延迟", {}},
+    {kApplyButton, WC_BUTTONW, kIconButton, layout_bounds(173, 350, 104, 32), "应用选中IP", {}},
+    {kCleanButton, WC_BUTTONW, kIconButton, layout_bounds(290, 350, 104, 32), "清除hosts", {}},
+    {kHostsNotepadButton,
+     WC_BUTTONW,
+     kIconButton,
+     layout_bounds(407, 350, 104, 32),
+     "编辑hosts",
+     {}},
+    {kBlogButton, WC_BUTTONW, kIconButton, layout_bounds(524, 350, 104, 32), "关于/更新", {}},
+    // Working stores the user never sees: never shown, and placed below and right of the
+    // visible area. The hosts list holds a whole hosts file, so its rows live in the program and
+    // the list asks for them.
+    {kHostsList, WC_LISTVIEWW, kHiddenReportList | LVS_OWNERDATA, layout_bounds(16, 392, 20, 20),
+     "", kHostsColumns},
+    {kCountryList, WC_LISTVIEWW, kHiddenReportList, layout_bounds(709, 7, 232, 328), "",
+     kCountryColumns},
+}};
+
+}  // namespace quorvi::win

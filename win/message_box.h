@@ -1,0 +1,16 @@
+#pragma once
+// The program's message boxes: task-modal, no owner window, an OK button and one icon.
+#include <windows.h>
+
+#include <string_view>
+
+namespace quorvi::win {
+
+enum class BoxIcon : UINT {
+    Error = MB_ICONERROR,              // 16
+    Information = MB_ICONINFORMATION,  // 64
+};
+
+void show_message(std::string_view text, std::string_view title, BoxIcon icon);
+
+}  // namespace quorvi::win

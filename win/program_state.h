@@ -1,0 +1,21 @@
+#pragma once
+// What the window program keeps for its whole run, owned by wWinMain and filled by the start-up
+// sequence.
+#include <cstdint>
+#include <memory>
+
+#include "latency/probe.h"
+#include "source/keyvalue_reader.h"
+#include "text/language.h"
+
+namespace quorvi::win {
+
+struct ProgramState {
+    Language language = Language::EN;
+    CheckMode check_mode = CheckMode::Tcp;
+    std::int32_t check_port = 80;
+    std::unique_ptr<KeyValueReader> catalogue;  // the interface texts are read from it
+    bool from_backup = false;                   // the catalogue came from the backup source
+};
+
+}  // namespace quorvi::win

@@ -1,0 +1,129 @@
+#include "win/startup_sequence.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/built_in_texts.h"
+#include "app/location_database_path.h"
+#include "app/messages.h"
+#include "iplocation/country_names.h"
+#include "support/text.h"
+#include "text/interface_text.h"
+#include "win/message_box.h"
+#include "win/message_loop.h"
+#include "win/version.h"
+
+namespace quorvi::win {
+
+namespace {
+
+constexpr std::string_view kFailedTitle = "Failed";
+constexpr std::string_view kBackupTitle = "Backup online";
+constexpr BuiltInText kAnnouncementTitle{"Announcement", "公告信息"};
+constexpr BuiltInText kStartupCaption{"Quorvi Hosts Editor - Checking Mode: ",
+                                      "Quorvi Hosts Editor - 测速模式: "};
+
+// Interface texts that become captions and column titles at once, in the catalogue's order.
+struct TextTarget {
+    std::string_view key;
+    ControlId control;
+    int column;  // -1: the control's caption
+};
+constexpr std::array<TextTarget, 9> kImmediateTexts{{
+    {"Check", kCheckButton, -1},
+    {"Apply", kApplyButton, -1},
+    {"Clean", kCleanButton, -1},
+    {"Hosts_Notepad", kHostsNotepadButton, -1},
+    {"Blog", kBlogButton, -1},
+    {"IP", kAddressList, 0},
+    {"Location", kAddressList, 1},
+    {"Delay", kAddressList, 2},
+    {"Hosts_rules_domain", kNoticeList, 0},
+}};
+
+bool location_database_present() {
+    std::error_code error;
+    return std::filesystem::is_regular_file(location_database_path({}), error);
+}
+
+void apply_interface_texts(MainWindow& window, const Messages& messages) {
+    for (const TextTarget& target : kImmediateTexts) {
+        std::string text = messages.text(target.key);
+        if (target.column < 0) {
+            window.set_control_text(target.control, text);
+        } else {
+            window.list(target.control).set_column_title(target.column, text);
+        }
+    }
+}
+
+void show_announcement(const ProgramState& state, const Messages& messages) {
+    std::string announcement = expand_line_breaks(
+        state.catalogue->get_value("Announcement", language_code(state.language)));
+    std::string text =
+        messages.text("Current_Version") + ": V" + QUORVI_VERSION_TEXT + "\n\n" + announcement;
+    show_message(text, kAnnouncementTitle.in(state.language), BoxIcon::Information);
+}
+
+void fill_country_list(ListView countries) {
+    for (const CountryName& country : country_names()) {
+        int row = countries.insert_row(country.english);
+        countries.set_cell_text(row, 1, country.chinese);
+    }
+}
+
+std::string startup_caption(const ProgramState& state) {
+    return std::string(kStartupCaption.in(state.language)) +
+           std::string(check_mode_name(state.check_mode)) + " - Ver." + QUORVI_VERSION_TEXT;
+}
+
+void show_first_notices(ListView notices, Language language) {
+    notices.insert_row("loading!");
+    if (language == Language::EN) {
+        notices.set_cell_text(0, 0, "Right click on any location or");
+        notices.insert_row("click the lower left icon to begin!");
+    } else {
+        notices.set_cell_text(0, 0, "右击任意位置/点击左下角图标开始!");
+    }
+}
+
+}  // namespace
+
+bool run_startup_sequence(MainWindow& window, const CatalogueSources& sources,
+                          ProgramState& state) {
+    state.language = system_language();
+    Messages messages(nullptr, state.language, false);
+
+    if (!location_database_present()) {
+        show_message(messages.missing_database({}), kFailedTitle, BoxIcon::Error);
+        return false;
+    }
+
+    CatalogueLoading loading;
+    loading.on_backup = [&state] {
+        // The Chinese box informs; the English one warns with the stop icon.
+        show_message(kBackupMessage.in(state.language), kBackupTitle,
+                     state.language == Language::EN ? BoxIcon::Error : BoxIcon::Information);
+    };
+    loading.process_pending = &process_pending_messages;
+    CatalogueLoad load = load_catalogue(sources, loading);
+    if (load.status != CatalogueLoad::Status::Loaded) {
+        show_message(messages.catalogue_failure(load), kFailedTitle, BoxIcon::Error);
+        return false;
+    }
+    state.catalogue = std::move(load.catalogue);
+    state.from_backup = load.from_backup;
+    messages = Messages(state.catalogue.get(), state.language, false);
+
+    apply_interface_texts(window, messages);
+    show_announcement(state, messages);
+    fill_country_list(window.list(kCountryList));
+    window.set_caption(startup_caption(state));
+    show_first_notices(window.list(kNoticeList), state.language);
+    return true;
+}
+
+}  // namespace quorvi::win
