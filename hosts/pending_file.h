@@ -26,7 +26,7 @@ class PendingFile {
     static std::optional<PendingFile> create(const std::filesystem::path& directory);
 
     PendingFile(PendingFile&&) noexcept;
-    PendingFile& operator=(PendingFile&&) noexcept;
+    PendingFile& operator=(PendingFile&&) = delete;
     ~PendingFile();  // removes the temporary file unless it was committed
 
     bool write(std::string_view bytes);

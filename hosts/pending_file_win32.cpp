@@ -78,7 +78,6 @@ struct PendingFile::Impl {
 
 PendingFile::PendingFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PendingFile::PendingFile(PendingFile&&) noexcept = default;
-PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
 
 PendingFile::~PendingFile() {
     if (impl_ && !impl_->committed) {

@@ -30,8 +30,10 @@ std::optional<std::string_view> take_line(std::string_view& text) {
 
 bool write_journal(const std::filesystem::path& directory, const std::filesystem::path& target,
                    std::string_view bytes) {
-    std::string target_text = path_to_utf8(target);
-    if (target_text.find('\n') != std::string::npos) {
+    // Absolute, so that the next run finishes the same file whatever its working directory.
+    std::error_code error;
+    std::string target_text = path_to_utf8(std::filesystem::absolute(target, error));
+    if (error || target_text.find('\n') != std::string::npos) {
         return false;
     }
     std::string header =

@@ -17,7 +17,8 @@ struct Journal {
     std::string bytes;
 };
 
-// Records that `target` is about to get `bytes`. The journal appears only whole.
+// Records that `target` (kept as an absolute path) is about to get `bytes`. The journal appears
+// only whole.
 bool write_journal(const std::filesystem::path& directory, const std::filesystem::path& target,
                    std::string_view bytes);
 

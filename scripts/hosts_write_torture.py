@@ -125,12 +125,16 @@ def kill_test(program, runs, in_place):
     if in_place:
         os.link(hosts, os.path.join(work, "hosts.second-name"))
 
-    # The usual run time decides the range of kill delays; its result is the new content (the
-    # dry run's output is not: Windows programs print LF as CR LF).
-    started = time.monotonic()
-    finished = program.run("apply", entry, address, *files)
-    usual = time.monotonic() - started
-    assert finished.returncode == 0, finished.stderr.decode(errors="replace")
+    # The longest of three whole runs decides the range of kill delays, so that kills reach
+    # every step of a run on a busy machine too. Their result is the new content (the dry
+    # run's output is not: Windows programs print LF as CR LF).
+    usual = 0
+    for _ in range(3):
+        write(hosts, old)
+        started = time.monotonic()
+        finished = program.run("apply", entry, address, *files)
+        usual = max(usual, time.monotonic() - started)
+        assert finished.returncode == 0, finished.stderr.decode(errors="replace")
     new = read(hosts)
     assert new and new != old, "the run wrote new content"
 

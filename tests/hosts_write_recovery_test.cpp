@@ -77,6 +77,15 @@ TEST_F(HostsRecovery, DamagedJournalIsDroppedUnused) {
     }
 }
 
+// The next run may start elsewhere; it must finish the same file.
+TEST_F(HostsRecovery, JournalNamesItsTargetByAnAbsolutePath) {
+    std::filesystem::create_directory(backups);
+    ASSERT_TRUE(write_journal(backups, "relative-hosts", "x"));
+    JournalRead read = read_journal(backups);
+    ASSERT_EQ(read.status, JournalRead::Status::Found);
+    EXPECT_EQ(read.journal.target, std::filesystem::current_path() / "relative-hosts");
+}
+
 // Killed runs leave their temporary files beside the hosts file and in the backup folder; the
 // next run removes those and nothing else.
 TEST_F(HostsRecovery, StaleTemporaryFilesOfOursAreRemoved) {
