@@ -175,9 +175,10 @@ def kill_test(program, runs, in_place):
           + ", ".join(f"{kind} {count}" for kind, count in counts.items())
           + f"; torn backups kept {len(torn)}, restorable {restorable}; "
           f"stray files after the next run {len(strays)} (usual run {usual:.2f} s)")
+    last_wrote_new = last.returncode == 0 and read(hosts) == new
     shutil.rmtree(work, ignore_errors=True)
     return (counts["other"] == 0 and counts["missing"] == 0 and restorable == 0 and not strays
-            and last.returncode == 0 and read(hosts) == new)
+            and last_wrote_new)
 
 
 def concurrent_test(program, rounds):
