@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under AddressSanitizer and UBSan, the tests of the
-# parallel check under ThreadSanitizer, the Windows suite under Wine, the hosts write torture, and
-# a short run of each fuzz target. Installs what it needs; fails on any failure.
+# parallel check under ThreadSanitizer, the Windows suite under Wine, the window program's GUI
+# scenarios, the hosts write torture, and a short run of each fuzz target. Installs what it needs;
+# fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,11 @@ for preset in native native-asan native-tsan windows; do
     cmake --build --preset "$preset"
     ctest --preset "$preset" --timeout 600
 done
+
+# The window program itself under Wine, driven from outside: start-up in both languages and at
+# 144 DPI, the failures that end it, the backup source, adverts, and its start-up time.
+echo "=== window program"
+scripts/gui-test.sh build/windows --native build/native
 
 # The hosts write against kills, concurrent writers and the files users give, natively and under
 # Wine; any torn, missing or lost result fails the run.

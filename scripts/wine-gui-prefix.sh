@@ -2,10 +2,15 @@
 # Sourced by the scripts that show the window program: a private Wine prefix for windows on a
 # display, made once per build folder. Wine's own fonts go into its Fonts folder, Debian's
 # WenQuanYi Micro Hei stands in for the Chinese faces, and a virtual desktop replaces the
-# missing window manager (without one, Wine stalls two seconds on some window changes).
-# Usage: source scripts/wine-gui-prefix.sh BUILD_DIR
+# missing window manager (without one, Wine stalls two seconds on some window changes). A DPI
+# other than 96 gets a prefix of its own, so that a scaled run never changes the usual one, and
+# a desktop scaled with it, so that the scaled window fits on it.
+# Usage: source scripts/wine-gui-prefix.sh BUILD_DIR [DPI]
 export WINEDEBUG=-all
+gui_dpi="${2:-96}"
+gui_desktop="$((1024 * gui_dpi / 96))x$((768 * gui_dpi / 96))"
 export WINEPREFIX="$(realpath -m "${1:?build folder}")/wine-gui"
+[[ "$gui_dpi" == 96 ]] || WINEPREFIX+="-${gui_dpi}dpi"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [[ ! -f "$WINEPREFIX/.quorvi-ready" ]]; then
@@ -16,7 +21,7 @@ if [[ ! -f "$WINEPREFIX/.quorvi-ready" ]]; then
     cp /usr/share/wine/fonts/*.ttf "$fonts/"
     cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/"
     settings="$WINEPREFIX/quorvi-settings.reg"
-    cat >"$settings" <<'REG'
+    cat >"$settings" <<REG
 Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
@@ -30,7 +35,10 @@ Windows Registry Editor Version 5.00
 "Desktop"="Default"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1024x768"
+"Default"="$gui_desktop"
+
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:$(printf %08x "$gui_dpi")
 REG
     # A version 5 registry file is UTF-16 with a byte order mark, which keeps the Chinese face
     # names intact.

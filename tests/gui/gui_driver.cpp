@@ -1,20 +1,31 @@
 // Drives the window program from outside for the GUI scenarios: one command per start, each
 // waiting for its condition (up to --within milliseconds, 10 s by default) and printing what it
-// read as UTF-8. Exit status 0 on success, 1 when the condition did not come in time, 2 usage.
+// read as UTF-8. Exit status 0 on success, 1 when the condition did not come in time (with the
+// reason on standard error), 2 usage.
 //
 //   gui_driver caption                 the main window's caption
 //   gui_driver wait-caption TEXT       until the caption is TEXT
 //   gui_driver text ID                 the caption of the main window's control ID
 //   gui_driver columns ID              the column titles of list view ID, one a line
 //   gui_driver rows ID                 its rows, cells separated by tabs, one row a line
+//   gui_driver size [ID]               outer width and height in pixels of the main window, or
+//                                      of its control ID
+//   gui_driver picture ID              until the picture control ID holds a bitmap
+//   gui_driver pixel ID X Y [RRGGBB]   the screen's colour at X, Y of control ID (client
+//                                      pixels), the main window in front; with a colour, until
+//                                      it shows that colour
 //   gui_driver box                     the program's message box: title line, then its text
-//   gui_driver press-ok [--exit]       presses OK on that box; with --exit, waits for the
-//                                      program to end and prints its exit code
+//   gui_driver press-ok [--exit]       presses OK on that box and waits for it to go; with
+//                                      --exit, waits for the program to end and prints its
+//                                      exit code
 //   gui_driver close                   closes the main window, waits for the program to end
 //                                      and prints its exit code
+//   gui_driver launch PROGRAM [ARG...] starts PROGRAM, waits for its first message box and
+//                                      prints the milliseconds from the start to the box
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -25,15 +36,20 @@
 
 #include "support/unique_handle_win32.h"
 #include "support/wide_text.h"
+#include "tests/gui/program_windows.h"
 #include "tests/gui/remote_list_view.h"
+#include "tests/gui/screen_colour.h"
 
 namespace {
 
 using quorvi::UniqueHandle;
 using quorvi::utf8_from_wide;
 using quorvi::wide_from_utf8;
+using quorvi::gui_test::main_window;
+using quorvi::gui_test::process_of;
+using quorvi::gui_test::program_box;
+using quorvi::gui_test::window_text;
 
-constexpr wchar_t kMainWindowClass[] = L"QuorviHostsEditorMain";
 constexpr int kMessageBoxText = 0xFFFF;
 
 std::chrono::milliseconds within{10000};
@@ -44,6 +60,16 @@ void print(std::string_view text) {
               &written, nullptr);
 }
 
+// Says on standard error which condition did not come, and returns the status for it.
+int timed_out(std::string_view what) {
+    std::string line =
+        "gui_driver: " + std::string(what) + " within " + std::to_string(within.count()) + " ms\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+              &written, nullptr);
+    return 1;
+}
+
 // Polls `condition` until it holds or the time is up.
 bool wait_for(const std::function<bool()>& condition) {
     auto deadline = std::chrono::steady_clock::now() + within;
@@ -51,49 +77,9 @@ bool wait_for(const std::function<bool()>& condition) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
-}
-
-// WM_GETTEXT is carried across processes, unlike a direct read of another process's control.
-std::string window_text(HWND window) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) {
-        return {};
-    }
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_ABORTIFHUNG, 2000, &copied);
-    text.resize(copied);
-    return utf8_from_wide(text);
-}
-
-HWND main_window() {
-    return FindWindowW(kMainWindowClass, nullptr);
-}
-
-DWORD process_of(HWND window) {
-    DWORD process_id = 0;
-    GetWindowThreadProcessId(window, &process_id);
-    return process_id;
-}
-
-// The dialog-class window (#32770) of the program's process: its message box.
-HWND program_box() {
-    HWND program = main_window();
-    if (!program) {
-        return nullptr;
-    }
-    DWORD program_process = process_of(program);
-    HWND box = nullptr;
-    while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr))) {
-        if (process_of(box) == program_process && IsWindowVisible(box)) {
-            return box;
-        }
-    }
-    return nullptr;
 }
 
 HWND wait_for_window(const std::function<HWND()>& find) {
@@ -102,9 +88,9 @@ HWND wait_for_window(const std::function<HWND()>& find) {
     return found;
 }
 
-HWND program_control(const char* id_text) {
+HWND program_control(const std::string& id_text) {
     HWND program = wait_for_window(main_window);
-    return program ? GetDlgItem(program, std::atoi(id_text)) : nullptr;
+    return program ? GetDlgItem(program, std::atoi(id_text.c_str())) : nullptr;
 }
 
 void print_lines(const std::vector<std::string>& lines) {
@@ -113,23 +99,150 @@ void print_lines(const std::vector<std::string>& lines) {
     }
 }
 
-// Posts `message` to `window` (opening its process first, so that its exit code stays
-// readable), then with `wait_for_exit` waits for the process to end and prints the exit code.
-int post_and_wait(HWND window, UINT message, bool wait_for_exit) {
-    UniqueHandle process(
-        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_of(window)));
-    PostMessageW(window, message, 0, 0);
-    if (!wait_for_exit) {
-        return 0;
-    }
+std::string colour_text(COLORREF colour) {
+    char text[8];
+    std::snprintf(text, sizeof(text), "%02X%02X%02X", GetRValue(colour), GetGValue(colour),
+                  GetBValue(colour));
+    return text;
+}
+
+// Waits for the process behind `process` to end and prints its exit code.
+int print_exit_code(const UniqueHandle& process) {
     if (!process ||
         WaitForSingleObject(process.get(), static_cast<DWORD>(within.count())) != WAIT_OBJECT_0) {
-        return 1;
+        return timed_out("the program did not end");
     }
     DWORD exit_code = 0;
     GetExitCodeProcess(process.get(), &exit_code);
     print(std::to_string(exit_code) + "\n");
     return 0;
+}
+
+UniqueHandle open_process_of(HWND window) {
+    return UniqueHandle(
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_of(window)));
+}
+
+int press_ok(bool wait_for_exit) {
+    HWND box = wait_for_window(program_box);
+    if (!box) {
+        return timed_out("no message box came");
+    }
+    // The process is opened first, so that its exit code stays readable once it ends.
+    UniqueHandle process = open_process_of(box);
+    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    if (wait_for_exit) {
+        return print_exit_code(process);
+    }
+    // The next command must not find this box again.
+    return wait_for([box] { return !IsWindow(box) || !IsWindowVisible(box); })
+               ? 0
+               : timed_out("the message box stayed open");
+}
+
+int close_program() {
+    HWND program = wait_for_window(main_window);
+    if (!program) {
+        return timed_out("no main window came");
+    }
+    UniqueHandle process = open_process_of(program);
+    PostMessageW(program, WM_CLOSE, 0, 0);
+    return print_exit_code(process);
+}
+
+int print_size(const std::vector<std::string>& arguments) {
+    HWND window =
+        arguments.size() == 2 ? program_control(arguments[1]) : wait_for_window(main_window);
+    RECT bounds{};
+    if (!window || !GetWindowRect(window, &bounds)) {
+        return timed_out("no such window came");
+    }
+    print(std::to_string(bounds.right - bounds.left) + " " +
+          std::to_string(bounds.bottom - bounds.top) + "\n");
+    return 0;
+}
+
+int wait_for_picture(const std::string& id_text) {
+    HWND control = program_control(id_text);
+    bool held = control && wait_for([control] {
+                    DWORD_PTR bitmap = 0;
+                    return SendMessageTimeoutW(control, STM_GETIMAGE, IMAGE_BITMAP, 0,
+                                               SMTO_ABORTIFHUNG, 2000, &bitmap) &&
+                           bitmap != 0;
+                });
+    return held ? 0 : timed_out("the picture control holds no bitmap");
+}
+
+int print_pixel(const std::vector<std::string>& arguments) {
+    HWND control = program_control(arguments[1]);
+    if (!control) {
+        return timed_out("no such control came");
+    }
+    POINT point{std::atoi(arguments[2].c_str()), std::atoi(arguments[3].c_str())};
+    std::optional<std::string> wanted;
+    if (arguments.size() == 5) {
+        wanted = arguments[4];
+    }
+    std::string seen;
+    bool matched = wait_for([&] {
+        auto colour = quorvi::gui_test::screen_colour(control, point);
+        seen = colour ? colour_text(*colour) : "off-screen";
+        return !wanted || seen == *wanted;
+    });
+    print(seen + "\n");
+    return matched ? 0 : timed_out("the colour " + *wanted + " did not show");
+}
+
+std::wstring quoted_command_line(const std::vector<std::string>& words) {
+    std::wstring line;
+    for (const std::string& word : words) {
+        line += (line.empty() ? L"\"" : L" \"") + wide_from_utf8(word) + L"\"";
+    }
+    return line;
+}
+
+int launch(const std::vector<std::string>& program_and_arguments) {
+    std::wstring command_line = quoted_command_line(program_and_arguments);
+    // No standard handles: the program would otherwise hold our output open while it runs.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION started{};
+    auto start = std::chrono::steady_clock::now();
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+        return timed_out("the program could not be started");
+    }
+    UniqueHandle process(started.hProcess);
+    UniqueHandle thread(started.hThread);
+    if (!wait_for_window(program_box)) {
+        return timed_out("no message box came");
+    }
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    print(std::to_string(elapsed.count()) + "\n");
+    return 0;
+}
+
+int print_list(const std::string& command, const std::string& id_text) {
+    HWND list = program_control(id_text);
+    if (!list) {
+        return timed_out("no such control came");
+    }
+    if (command == "columns") {
+        auto titles = quorvi::gui_test::column_titles(list);
+        print_lines(titles.value_or(std::vector<std::string>{}));
+        return titles ? 0 : timed_out("the list view could not be read");
+    }
+    auto rows = quorvi::gui_test::rows(list);
+    for (const auto& cells : rows.value_or(std::vector<std::vector<std::string>>{})) {
+        std::string line;
+        for (const std::string& cell : cells) {
+            line += (line.empty() ? "" : "\t") + cell;
+        }
+        print(line + "\n");
+    }
+    return rows ? 0 : timed_out("the list view could not be read");
 }
 
 int run(std::vector<std::string> arguments) {
@@ -141,12 +254,13 @@ int run(std::vector<std::string> arguments) {
         return 2;
     }
     const std::string& command = arguments[0];
-    if (command == "caption" && arguments.size() == 1) {
+    std::size_t count = arguments.size();
+    if (command == "caption" && count == 1) {
         HWND program = wait_for_window(main_window);
         print(program ? window_text(program) + "\n" : "");
-        return program ? 0 : 1;
+        return program ? 0 : timed_out("no main window came");
     }
-    if (command == "wait-caption" && arguments.size() == 2) {
+    if (command == "wait-caption" && count == 2) {
         std::string caption;
         bool matched = wait_for([&] {
             HWND program = main_window();
@@ -154,48 +268,41 @@ int run(std::vector<std::string> arguments) {
             return caption == arguments[1];
         });
         print(caption + "\n");
-        return matched ? 0 : 1;
+        return matched ? 0 : timed_out("the caption did not become \"" + arguments[1] + "\"");
     }
-    if (command == "text" && arguments.size() == 2) {
-        HWND control = program_control(arguments[1].c_str());
+    if (command == "text" && count == 2) {
+        HWND control = program_control(arguments[1]);
         print(control ? window_text(control) + "\n" : "");
-        return control ? 0 : 1;
+        return control ? 0 : timed_out("no such control came");
     }
-    if ((command == "columns" || command == "rows") && arguments.size() == 2) {
-        HWND list = program_control(arguments[1].c_str());
-        if (!list) {
-            return 1;
-        }
-        if (command == "columns") {
-            auto titles = quorvi::gui_test::column_titles(list);
-            print_lines(titles.value_or(std::vector<std::string>{}));
-            return titles ? 0 : 1;
-        }
-        auto rows = quorvi::gui_test::rows(list);
-        for (const auto& cells : rows.value_or(std::vector<std::vector<std::string>>{})) {
-            std::string line;
-            for (const std::string& cell : cells) {
-                line += (line.empty() ? "" : "\t") + cell;
-            }
-            print(line + "\n");
-        }
-        return rows ? 0 : 1;
+    if ((command == "columns" || command == "rows") && count == 2) {
+        return print_list(command, arguments[1]);
     }
-    if (command == "box" && arguments.size() == 1) {
+    if (command == "size" && count <= 2) {
+        return print_size(arguments);
+    }
+    if (command == "picture" && count == 2) {
+        return wait_for_picture(arguments[1]);
+    }
+    if (command == "pixel" && (count == 4 || count == 5)) {
+        return print_pixel(arguments);
+    }
+    if (command == "box" && count == 1) {
         HWND box = wait_for_window(program_box);
         if (!box) {
-            return 1;
+            return timed_out("no message box came");
         }
         print(window_text(box) + "\n" + window_text(GetDlgItem(box, kMessageBoxText)) + "\n");
         return 0;
     }
-    if (command == "press-ok" && (arguments.size() == 1 || arguments[1] == "--exit")) {
-        HWND box = wait_for_window(program_box);
-        return box ? post_and_wait(GetDlgItem(box, IDOK), BM_CLICK, arguments.size() == 2) : 1;
+    if (command == "press-ok" && (count == 1 || (count == 2 && arguments[1] == "--exit"))) {
+        return press_ok(count == 2);
     }
-    if (command == "close" && arguments.size() == 1) {
-        HWND program = wait_for_window(main_window);
-        return program ? post_and_wait(program, WM_CLOSE, true) : 1;
+    if (command == "close" && count == 1) {
+        return close_program();
+    }
+    if (command == "launch" && count >= 2) {
+        return launch({arguments.begin() + 1, arguments.end()});
     }
     return 2;
 }
@@ -203,6 +310,9 @@ int run(std::vector<std::string> arguments) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Sizes and points in the program's own pixels: a driver left unaware of the DPI would be
+    // given them scaled back to 96 DPI.
+    SetProcessDPIAware();
     std::vector<std::string> arguments;
     for (int index = 1; index < argc; ++index) {
         arguments.push_back(utf8_from_wide(argv[index]));

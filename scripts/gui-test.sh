@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The window program's GUI scenarios: the real QuorviHostsEditor.exe under Wine on a private X
+# display, driven from outside by gui_driver.exe against a local catalogue server
+# (scripts/gui_scenarios.py). One line per scenario (PASS, FAIL or SKIP); fails on any failure.
+# Screenshots of the started window go to BUILD_DIR/screenshots.
+#
+# Usage: scripts/gui-test.sh BUILD_DIR [--native NATIVE_BUILD_DIR] [NAME...]
+#   BUILD_DIR         the windows preset's build (the program and the driver)
+#   NATIVE_BUILD_DIR  the native build, for its command line (default: BUILD_DIR/../native)
+#   NAME              run only the scenarios whose names contain one of these
+# GUI_TEST_DISPLAY=N uses X display :N instead of the first free one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$(realpath "${1:?usage: scripts/gui-test.sh BUILD_DIR [--native NATIVE_BUILD_DIR] [NAME...]}")
+shift
+native="$build/../native"
+if [[ "${1:-}" == --native ]]; then
+    native="${2:?--native needs a folder}"
+    shift 2
+fi
+native=$(realpath "$native")
+for needed in "$build/win/QuorviHostsEditor.exe" "$build/tests/gui/gui_driver.exe" \
+    "$native/cli/quorvi-hosts"; do
+    [[ -x "$needed" ]] || { echo "gui-test: $needed is missing; build it first" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+prefixes=()
+cleanup() {
+    for prefix in "${prefixes[@]}"; do
+        WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    done
+    [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program looks for its location database beside itself.
+if [[ ! -f "$build/win/quorvi_IP.dat" ]]; then
+    "$native/cli/quorvi-hosts" ipdb build --out "$build/win/quorvi_IP.dat" >/dev/null
+fi
+
+# Wine takes the system's language from the C library's locale, so both locales must exist;
+# they are compiled once into the build folder rather than into the system.
+locales="$build/gui-locales"
+for locale in en_US zh_CN; do
+    if [[ ! -d "$locales/$locale.UTF-8" ]]; then
+        mkdir -p "$locales"
+        localedef -i "$locale" -f UTF-8 "$locales/$locale.UTF-8"
+    fi
+done
+
+# A display of our own, large enough for the 144 DPI desktop (1536x1152).
+xvfb_arguments=(-screen 0 1600x1200x24 -nolisten tcp)
+if [[ -n "${GUI_TEST_DISPLAY:-}" ]]; then
+    echo "$GUI_TEST_DISPLAY" >"$work/display"
+    Xvfb ":$GUI_TEST_DISPLAY" "${xvfb_arguments[@]}" >"$work/xvfb.log" 2>&1 &
+else
+    # Xvfb picks a free display and writes its number here.
+    Xvfb -displayfd 3 "${xvfb_arguments[@]}" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+fi
+xvfb_pid=$!
+# Ready once the display's lock names our server and its socket is there.
+ready() {
+    local number
+    number=$(head -n 1 "$work/display" 2>/dev/null) && [[ -n "$number" ]] &&
+        [[ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$number-lock")" == "$xvfb_pid" ]] &&
+        [[ -S "/tmp/.X11-unix/X$number" ]] && export DISPLAY=":$number"
+}
+for _ in $(seq 100); do
+    ready && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+ready || {
+    echo "gui-test: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+}
+
+# One prefix at 96 DPI and one at 144, each made once per build folder.
+for dpi in 96 144; do
+    prefixes+=("$(source scripts/wine-gui-prefix.sh "$build" "$dpi" && echo "$WINEPREFIX")")
+done
+
+python3 scripts/gui_scenarios.py --build "$build" --native "$native" --prefix "${prefixes[0]}" \
+    --scaled-prefix "${prefixes[1]}" --locales "$locales" --work "$work" "$@"
