@@ -8,7 +8,7 @@
 #   BUILD_DIR         the windows preset's build (the program and the driver)
 #   NATIVE_BUILD_DIR  the native build, for its command line (default: BUILD_DIR/../native)
 #   NAME              run only the scenarios whose names contain one of these
-# GUI_TEST_DISPLAY=N uses X display :N instead of the first free one.
+# GUI_TEST_DISPLAY=N uses X display :N instead of the first free one (scripts/private-display.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,13 +26,13 @@ for needed in "$build/win/QuorviHostsEditor.exe" "$build/tests/gui/gui_driver.ex
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
+private_display_pid=""
 prefixes=()
 cleanup() {
     for prefix in "${prefixes[@]}"; do
         WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     done
-    [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true
+    [[ -z "$private_display_pid" ]] || kill "$private_display_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,37 +48,13 @@ locales="$build/gui-locales"
 for locale in en_US zh_CN; do
     if [[ ! -d "$locales/$locale.UTF-8" ]]; then
         mkdir -p "$locales"
-        localedef -i "$locale" -f UTF-8 "$locales/$locale.UTF-8"
+        # Compiled under another name first: a cut run leaves no half locale behind.
+        localedef -i "$locale" -f UTF-8 "$locales/$locale.UTF-8.new"
+        mv "$locales/$locale.UTF-8.new" "$locales/$locale.UTF-8"
     fi
 done
 
-# A display of our own, large enough for the 144 DPI desktop (1536x1152).
-xvfb_arguments=(-screen 0 1600x1200x24 -nolisten tcp)
-if [[ -n "${GUI_TEST_DISPLAY:-}" ]]; then
-    echo "$GUI_TEST_DISPLAY" >"$work/display"
-    Xvfb ":$GUI_TEST_DISPLAY" "${xvfb_arguments[@]}" >"$work/xvfb.log" 2>&1 &
-else
-    # Xvfb picks a free display and writes its number here.
-    Xvfb -displayfd 3 "${xvfb_arguments[@]}" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-fi
-xvfb_pid=$!
-# Ready once the display's lock names our server and its socket is there.
-ready() {
-    local number
-    number=$(head -n 1 "$work/display" 2>/dev/null) && [[ -n "$number" ]] &&
-        [[ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$number-lock")" == "$xvfb_pid" ]] &&
-        [[ -S "/tmp/.X11-unix/X$number" ]] && export DISPLAY=":$number"
-}
-for _ in $(seq 100); do
-    ready && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-ready || {
-    echo "gui-test: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-}
+source scripts/private-display.sh "$work"
 
 # One prefix at 96 DPI and one at 144, each made once per build folder.
 for dpi in 96 144; do

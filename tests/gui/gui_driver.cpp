@@ -8,6 +8,7 @@
 //   gui_driver text ID                 the caption of the main window's control ID
 //   gui_driver columns ID              the column titles of list view ID, one a line
 //   gui_driver rows ID                 its rows, cells separated by tabs, one row a line
+//   gui_driver wait-rows ID            until it has rows, then prints them
 //   gui_driver size [ID]               outer width and height in pixels of the main window, or
 //                                      of its control ID
 //   gui_driver picture ID              until the picture control ID holds a bitmap
@@ -234,7 +235,11 @@ int print_list(const std::string& command, const std::string& id_text) {
         print_lines(titles.value_or(std::vector<std::string>{}));
         return titles ? 0 : timed_out("the list view could not be read");
     }
-    auto rows = quorvi::gui_test::rows(list);
+    std::optional<std::vector<std::vector<std::string>>> rows;
+    bool came = wait_for([&] {
+        rows = quorvi::gui_test::rows(list);
+        return command == "rows" || (rows && !rows->empty());
+    });
     for (const auto& cells : rows.value_or(std::vector<std::vector<std::string>>{})) {
         std::string line;
         for (const std::string& cell : cells) {
@@ -242,7 +247,10 @@ int print_list(const std::string& command, const std::string& id_text) {
         }
         print(line + "\n");
     }
-    return rows ? 0 : timed_out("the list view could not be read");
+    if (!rows) {
+        return timed_out("the list view could not be read");
+    }
+    return came ? 0 : timed_out("the list view got no rows");
 }
 
 int run(std::vector<std::string> arguments) {
@@ -275,7 +283,7 @@ int run(std::vector<std::string> arguments) {
         print(control ? window_text(control) + "\n" : "");
         return control ? 0 : timed_out("no such control came");
     }
-    if ((command == "columns" || command == "rows") && count == 2) {
+    if ((command == "columns" || command == "rows" || command == "wait-rows") && count == 2) {
         return print_list(command, arguments[1]);
     }
     if (command == "size" && count <= 2) {
