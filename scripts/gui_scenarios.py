@@ -434,14 +434,26 @@ def expect_advert_picture(session, catalogue, today, via_backup=False):
         session.close()
 
 
-def expect_default_banner(session, catalogue, today, picture_fetched):
+def default_banner(session):
+    """The default banner's colours at ADVERT_POINTS, read once from a start with show=null."""
     if session.banner is None:
-        raise Failure("the default banner's colours were not read (scenario 'advert show=null')")
+        session.server.serve({PRIMARY: session.example.crlf_bytes()})
+        with session.program(*session.sources(), "--today", SATURDAY):
+            session.drive("press-ok")
+            session.drive("wait-caption", CAPTION[session.language])
+            session.drive("picture", ADVERT_PICTURE)
+            session.banner = advert_colours(session)
+            session.close()
+    return session.banner
+
+
+def expect_default_banner(session, catalogue, today, picture_fetched):
+    banner = default_banner(session)
     with advert_program(session, catalogue, today):
         if picture_fetched and not session.server.wait_asked(ADVERT):
             raise Failure("the advert picture was never asked for")
         session.drive("picture", ADVERT_PICTURE)
-        check("advert colours (the default banner's)", advert_colours(session), session.banner)
+        check("advert colours (the default banner's)", advert_colours(session), banner)
         # The picture has come, or was never asked for: it must not show up late either.
         if not session.drive_fails("pixel", ADVERT_PICTURE, *ADVERT_POINTS[1], ADVERT_COLOUR,
                                    within_ms=2000):
@@ -450,17 +462,10 @@ def expect_default_banner(session, catalogue, today, picture_fetched):
 
 
 def advert_none(session):
-    """show=null: the default banner, whose colours the other advert scenarios compare with."""
-    session.server.serve({PRIMARY: session.example.crlf_bytes()})
-    with session.program(*session.sources(), "--today", SATURDAY):
-        session.drive("press-ok")
-        session.drive("wait-caption", CAPTION[session.language])
-        session.drive("picture", ADVERT_PICTURE)
-        colours = advert_colours(session)
-        if ADVERT_COLOUR in colours:
-            raise Failure(f"the advert colour shows without an advert: {colours}")
-        session.banner = colours
-        session.close()
+    """show=null: a picture in the advert control, and not the advert's."""
+    colours = default_banner(session)
+    if ADVERT_COLOUR in colours:
+        raise Failure(f"the advert colour shows without an advert: {colours}")
 
 
 def advert_weekend_saturday(session):

@@ -191,7 +191,8 @@ int print_pixel(const std::vector<std::string>& arguments) {
         return !wanted || seen == *wanted;
     });
     print(seen + "\n");
-    return matched ? 0 : timed_out("the colour " + *wanted + " did not show");
+    return matched ? 0
+                   : timed_out("the colour " + *wanted + " did not show (last seen: " + seen + ")");
 }
 
 std::wstring quoted_command_line(const std::vector<std::string>& words) {
