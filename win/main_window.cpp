@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "support/wide_text.h"
@@ -106,8 +107,40 @@ void MainWindow::apply_layout() {
     font_ = std::move(font);
 }
 
+void MainWindow::set_hosts_lines(std::vector<std::string> lines) {
+    hosts_lines_ = std::move(lines);
+    ListView_SetItemCountEx(control(kHostsList), static_cast<int>(hosts_lines_.size()), 0);
+}
+
+void MainWindow::answer_hosts_row(NMLVDISPINFOW& request) const {
+    LVITEMW& item = request.item;
+    auto row = static_cast<std::size_t>(item.iItem);
+    if (!(item.mask & LVIF_TEXT) || item.cchTextMax <= 0 || row >= hosts_lines_.size()) {
+        return;
+    }
+    std::wstring text = wide_from_utf8(hosts_lines_[row]);
+    std::size_t length = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+    text.copy(item.pszText, length);
+    item.pszText[length] = L'\0';
+}
+
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
+        case WM_COMMAND:
+            // Only notifications from controls: a menu command carries no control handle.
+            if (lparam != 0 && HIWORD(wparam) == BN_CLICKED && on_click_) {
+                on_click_(static_cast<ControlId>(LOWORD(wparam)));
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lparam);
+            if (header->idFrom == kHostsList && header->code == LVN_GETDISPINFOW) {
+                answer_hosts_row(*reinterpret_cast<NMLVDISPINFOW*>(lparam));
+                return 0;
+            }
+            break;
+        }
         case WM_SETCURSOR:
             if (reinterpret_cast<HWND>(wparam) == control(kAdvertPicture)) {
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));

@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "win/dpi_scale.h"
 #include "win/gdi_objects.h"
@@ -31,6 +34,15 @@ class MainWindow : public WindowBase {
     HWND control(ControlId id) const;
     ListView list(ControlId id) const { return ListView(control(id)); }
 
+    // Told of every click on a button or a clickable picture.
+    void set_click_handler(std::function<void(ControlId)> handler) {
+        on_click_ = std::move(handler);
+    }
+
+    // The hidden hosts list shows these lines; it asks for them as it needs them, so even a
+    // hosts file of a hundred thousand lines costs one call.
+    void set_hosts_lines(std::vector<std::string> lines);
+
   protected:
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
@@ -38,10 +50,14 @@ class MainWindow : public WindowBase {
     void create_controls(HINSTANCE instance);
     // Places every control and sets fonts and column widths for the window's current DPI.
     void apply_layout();
+    // Fills the hosts list's request for the text of one of its rows.
+    void answer_hosts_row(NMLVDISPINFOW& request) const;
 
     DpiScale scale_{96};
     UniqueFont font_;
     std::array<HWND, kMainWindowControls.size()> controls_{};
+    std::function<void(ControlId)> on_click_;
+    std::vector<std::string> hosts_lines_;
 };
 
 }  // namespace quorvi::win

@@ -3,6 +3,7 @@
 // sequence.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "latency/probe.h"
 #include "source/keyvalue_reader.h"
@@ -16,6 +17,7 @@ struct ProgramState {
     std::int32_t check_port = 80;
     std::unique_ptr<KeyValueReader> catalogue;  // the interface texts are read from it
     bool from_backup = false;                   // the catalogue came from the backup source
+    std::string advert_click_address;           // what a click on the advert picture opens
 };
 
 }  // namespace quorvi::win

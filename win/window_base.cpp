@@ -1,6 +1,9 @@
 #include "win/window_base.h"
 
+#include <functional>
 #include <utility>
+
+#include "win/background_work.h"
 
 namespace quorvi::win {
 
@@ -29,6 +32,10 @@ HWND WindowBase::create(DWORD extended_style, const wchar_t* class_name, const w
 }
 
 LRESULT WindowBase::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == kCallOnWindowThread) {
+        (*reinterpret_cast<const std::function<void()>*>(lparam))();
+        return 0;
+    }
     return DefWindowProcW(handle_, message, wparam, lparam);
 }
 

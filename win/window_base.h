@@ -26,6 +26,8 @@ class WindowBase {
     // destroyed already.
     void destroy();
 
+    // The default handling: a function sent from another thread (kCallOnWindowThread) runs,
+    // everything else goes to DefWindowProcW.
     virtual LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
 
   private:
