@@ -2,6 +2,7 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 
+#include "support/automation_win32.h"
 #include "win/build_settings.h"
 #include "win/command_line.h"
 #include "win/main_window.h"
@@ -16,6 +17,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // The pictures are decoded with COM objects on this thread; declared first, ended last.
+    quorvi::automation::ComApartment apartment;
 
     quorvi::win::ProgramState state;
     quorvi::win::MainWindow window;

@@ -4,13 +4,18 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "win/dpi_scale.h"
 #include "win/gdi_objects.h"
 #include "win/list_view.h"
 #include "win/main_window_layout.h"
+#include "win/picture_control.h"
+#include "win/picture_decoder.h"
+#include "win/start_icon.h"
 #include "win/window_base.h"
+#include "win/window_icons.h"
 
 namespace quorvi::win {
 
@@ -31,17 +36,32 @@ class MainWindow : public WindowBase {
     HWND control(ControlId id) const;
     ListView list(ControlId id) const { return ListView(control(id)); }
 
+    // Shows a downloaded picture (PNG, ICO or BMP) stretched over the advert picture; bytes that
+    // do not decode leave it empty.
+    void show_advert_picture(const std::string& bytes);
+
   protected:
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   private:
     void create_controls(HINSTANCE instance);
-    // Places every control and sets fonts and column widths for the window's current DPI.
+    // Places every control and sets fonts, column widths, icons and pictures for the window's
+    // current DPI.
     void apply_layout();
+    void set_button_icons();
+    // Decodes the advert's bytes anew for the control's size.
+    void decode_advert_picture();
 
+    HINSTANCE instance_ = nullptr;
     DpiScale scale_{96};
     UniqueFont font_;
     std::array<HWND, kMainWindowControls.size()> controls_{};
+    WindowIcons window_icons_;
+    std::array<UniqueIcon, 5> button_icons_;
+    StartIcon start_icon_;
+    PictureControl advert_;
+    std::string advert_bytes_;
+    Picture advert_picture_;
 };
 
 }  // namespace quorvi::win

@@ -12,6 +12,7 @@
 #include "iplocation/country_names.h"
 #include "support/text.h"
 #include "text/interface_text.h"
+#include "win/icon_button.h"
 #include "win/message_box.h"
 #include "win/message_loop.h"
 #include "win/version.h"
@@ -94,6 +95,7 @@ void show_first_notices(ListView notices, Language language) {
 
 bool run_startup_sequence(MainWindow& window, const CatalogueSources& sources,
                           ProgramState& state) {
+    scan_icon_buttons(window.handle());
     state.language = system_language();
     Messages messages(nullptr, state.language, false);
 

@@ -1,6 +1,7 @@
 #pragma once
-// What turns the empty main window into a working one: language, location database, catalogue,
-// interface texts, announcement, country list, caption and the first notices.
+// What turns the empty main window into a working one: icon buttons, language, location
+// database, catalogue, interface texts, announcement, country list, caption and the first
+// notices.
 #include "app/catalogue_loading.h"
 #include "win/main_window.h"
 #include "win/program_state.h"
