@@ -228,8 +228,8 @@ LRESULT CALLBACK button_procedure(HWND button, UINT message, WPARAM wparam, LPAR
             return result;
         }
         case WM_LBUTTONUP: {
-            bool was_pressed = icon_button_state(button) == IconButtonState::Pressed;
             LRESULT result = forward();
+            bool was_pressed = icon_button_state(button) == IconButtonState::Pressed;
             set_icon_button_state(button,
                                   was_pressed ? IconButtonState::Hot : IconButtonState::Normal);
             return result;
