@@ -49,14 +49,14 @@ void subclass(HWND window, const wchar_t* name, WNDPROC procedure) {
 }
 
 // Gives `window` its previous procedure back as it goes.
-WNDPROC unsubclass(HWND window, const wchar_t* name) {
-    WNDPROC previous = previous_procedure(window, name);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+void unsubclass(HWND window, const wchar_t* name) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(previous_procedure(window, name)));
     RemovePropW(window, name);
-    return previous;
 }
 
-// The font of buttons that were never given one: 12 pixels high at 96 DPI, made once.
+// The font of buttons that were never given one: 12 pixels high at 96 DPI, made the first time a
+// button needs it and kept for the program's run.
 HFONT fallback_font() {
     static const UniqueFont font = [] {
         LOGFONTW description{};
@@ -252,8 +252,9 @@ LRESULT CALLBACK button_procedure(HWND button, UINT message, WPARAM wparam, LPAR
 LRESULT CALLBACK parent_procedure(HWND parent, UINT message, WPARAM wparam, LPARAM lparam) {
     WNDPROC previous = previous_procedure(parent, kParentProcedureProperty);
     if (message == WM_DRAWITEM) {
+        // Owner-drawn menus come here too; their item "window" is a menu handle.
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-        if (item->hwndItem && GetPropW(item->hwndItem, kProcedureProperty)) {
+        if (item->CtlType == ODT_BUTTON && GetPropW(item->hwndItem, kProcedureProperty)) {
             paint(item->hwndItem, item->hDC);
             return 1;
         }

@@ -57,7 +57,7 @@ class MainWindow : public WindowBase {
     UniqueFont font_;
     std::array<HWND, kMainWindowControls.size()> controls_{};
     WindowIcons window_icons_;
-    std::array<UniqueIcon, 5> button_icons_;
+    std::array<UniqueIcon, 5> button_icons_;  // one per icon button, in the order of kButtonIcons
     StartIcon start_icon_;
     PictureControl advert_;
     std::string advert_bytes_;
