@@ -2,6 +2,7 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 
+#include "support/automation_win32.h"
 #include "support/network_session.h"
 #include "win/built_in_endpoints.h"
 #include "win/command_line.h"
@@ -18,6 +19,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // The pictures are decoded with COM objects on this thread; declared first, ended last.
+    quorvi::automation::ComApartment apartment;
     quorvi::NetworkSession network;
 
     quorvi::win::ProgramState state;

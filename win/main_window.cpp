@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "support/wide_text.h"
+#include "win/program_resources.h"
+#include "win/resource_ids.h"
 #include "win/windows_text.h"
 
 namespace quorvi::win {
@@ -29,6 +31,18 @@ std::size_t layout_index(ControlId id) {
     return static_cast<std::size_t>(id - kAddressList);
 }
 
+struct ButtonIcon {
+    ControlId button;
+    int icon;
+};
+constexpr std::array<ButtonIcon, 5> kButtonIcons{{
+    {kCheckButton, QUORVI_ICON_CHECK},
+    {kApplyButton, QUORVI_ICON_APPLY},
+    {kCleanButton, QUORVI_ICON_CLEAN},
+    {kHostsNotepadButton, QUORVI_ICON_HOSTS_NOTEPAD},
+    {kBlogButton, QUORVI_ICON_BLOG},
+}};
+
 }  // namespace
 
 bool MainWindow::create(HINSTANCE instance) {
@@ -40,6 +54,7 @@ bool MainWindow::create(HINSTANCE instance) {
     if (!register_class(window_class)) {
         return false;
     }
+    instance_ = instance;
     RECT bounds = layout_bounds(kMainWindowPosition.x, kMainWindowPosition.y, kMainWindowSize.cx,
                                 kMainWindowSize.cy);
     if (!WindowBase::create(0, kMainWindowClass, L"Quorvi Hosts Editor", kMainWindowStyle, bounds,
@@ -52,6 +67,9 @@ bool MainWindow::create(HINSTANCE instance) {
                  scale_(kMainWindowSize.cx), scale_(kMainWindowSize.cy),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     create_controls(instance);
+    start_icon_.attach(control(kStartIcon));
+    advert_.attach(control(kAdvertPicture));
+    advert_bytes_ = resource_bytes(instance, QUORVI_PICTURE_ADVERT_BANNER, RT_RCDATA);
     apply_layout();
     return true;
 }
@@ -71,6 +89,16 @@ void MainWindow::set_control_text(ControlId id, std::string_view text) {
 
 HWND MainWindow::control(ControlId id) const {
     return controls_[layout_index(id)];
+}
+
+void MainWindow::show_advert_picture(const std::string& bytes) {
+    advert_bytes_ = bytes;
+    decode_advert_picture();
+}
+
+void MainWindow::decode_advert_picture() {
+    advert_picture_ = decode_picture(advert_bytes_, advert_.client_size(), PictureFit::Stretch);
+    advert_.show(&advert_picture_);
 }
 
 void MainWindow::create_controls(HINSTANCE instance) {
@@ -105,6 +133,21 @@ void MainWindow::apply_layout() {
         }
     }
     font_ = std::move(font);
+    window_icons_.apply(handle(), instance_, scale_.dpi());
+    set_button_icons();
+    start_icon_.load(resource_bytes(instance_, QUORVI_PICTURE_START_REST, RT_RCDATA),
+                     resource_bytes(instance_, QUORVI_PICTURE_START_HOVER, RT_RCDATA));
+    decode_advert_picture();
+}
+
+void MainWindow::set_button_icons() {
+    // Each button takes its new icon before the old one is deleted.
+    for (std::size_t index = 0; index < kButtonIcons.size(); ++index) {
+        UniqueIcon icon = load_scaled_icon(instance_, kButtonIcons[index].icon, scale_);
+        SendMessageW(control(kButtonIcons[index].button), BM_SETIMAGE, IMAGE_ICON,
+                     reinterpret_cast<LPARAM>(icon.get()));
+        button_icons_[index] = std::move(icon);
+    }
 }
 
 void MainWindow::set_hosts_lines(std::vector<std::string> lines) {

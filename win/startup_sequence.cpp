@@ -18,6 +18,7 @@
 #include "text/interface_text.h"
 #include "win/background_work.h"
 #include "win/build_settings.h"
+#include "win/icon_button.h"
 #include "win/message_box.h"
 #include "win/version.h"
 
@@ -121,6 +122,7 @@ bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
                           std::string_view default_advert, ProgramState& state) {
     state.check_mode = CheckMode::Tcp;
     warm_up_network();
+    scan_icon_buttons(window.handle());
     state.language = system_language();
     Messages messages(nullptr, state.language, false);
 
