@@ -1,6 +1,7 @@
 #include "win/background_work.h"
 
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "support/unique_handle_win32.h"
@@ -42,8 +43,37 @@ void run_in_background(const std::function<void()>& work) {
     }
 }
 
+void process_messages_for(std::chrono::milliseconds duration) {
+    auto end = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return;
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));  // for the message loop
+                return;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
 void call_on_window_thread(HWND window, const std::function<void()>& call) {
     SendMessageW(window, kCallOnWindowThread, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+void post_to_window_thread(HWND window, std::function<void()> call) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(call));
+    if (PostMessageW(window, kPostedCall, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+        owned.release();  // the message owns it now
+    }
 }
 
 }  // namespace quorvi::win

@@ -33,13 +33,15 @@ bool take_option(const std::vector<std::string>& arguments, std::size_t& index,
 
 ProgramOptions program_options(const std::vector<std::string>& arguments,
                                CatalogueSources built_in) {
-    ProgramOptions options{std::move(built_in), std::nullopt};
+    ProgramOptions options{std::move(built_in), std::nullopt, {}, {}};
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         std::string date;
         if (take_option(arguments, index, "--today", date)) {
             options.today = weekday_of_date(date);
-        } else if (!take_option(arguments, index, "--source", options.sources.primary)) {
-            take_option(arguments, index, "--backup-source", options.sources.backup);
+        } else if (!take_option(arguments, index, "--source", options.sources.primary) &&
+                   !take_option(arguments, index, "--backup-source", options.sources.backup) &&
+                   !take_option(arguments, index, "--hosts-file", options.hosts_file)) {
+            take_option(arguments, index, "--backup-dir", options.backup_directory);
         }
     }
     return options;

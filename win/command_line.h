@@ -1,7 +1,8 @@
 #pragma once
 // The window program's command line: `--source` and `--backup-source` replace the catalogue
 // addresses built into the program (tests and mirrors use them); `--today YYYY-MM-DD` sets the
-// day the advert rules see (tests use it).
+// day the advert rules see; `--hosts-file` and `--backup-dir` name another hosts file and its
+// backup folder (tests use them).
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ namespace quorvi::win {
 struct ProgramOptions {
     CatalogueSources sources;
     std::optional<Weekday> today;  // nothing: the local clock's
+    // `--hosts-file` and `--backup-dir`: another hosts file than the system's (tests use it);
+    // empty for the system's.
+    std::string hosts_file;
+    std::string backup_directory;
 };
 
 ProgramOptions program_options(const std::vector<std::string>& arguments,

@@ -65,6 +65,14 @@ std::string ListView::cell_text(int row, int column) const {
     }
 }
 
+std::vector<std::string> ListView::column_texts(int column) const {
+    std::vector<std::string> texts;
+    for (int row = 0, count = row_count(); row < count; ++row) {
+        texts.push_back(cell_text(row, column));
+    }
+    return texts;
+}
+
 void ListView::set_item_value(int row, std::int32_t value) {
     LVITEMW item{};
     item.mask = LVIF_PARAM;

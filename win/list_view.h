@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvi::win {
 
@@ -29,6 +30,8 @@ class ListView {
     void set_cell_text(int row, int column, std::string_view text);
     // The whole text, however long; empty for a missing row or cell.
     std::string cell_text(int row, int column = 0) const;
+    // The texts of one column, top to bottom.
+    std::vector<std::string> column_texts(int column = 0) const;
     void set_item_value(int row, std::int32_t value);
     void delete_row(int row);
     void delete_all_rows();

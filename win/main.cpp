@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "support/automation_win32.h"
+#include "support/file_io.h"
 #include "support/network_session.h"
 #include "win/built_in_endpoints.h"
 #include "win/command_line.h"
@@ -28,13 +29,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     if (!window.create(instance)) {
         return 1;
     }
-    window.set_click_handler(
-        [&state](quorvi::win::ControlId control) { handle_control_click(control, state); });
+    window.set_click_handler([&window, &state](quorvi::win::ControlId control) {
+        handle_control_click(control, window, state);
+    });
     window.show(show_command);
 
     quorvi::win::BuiltInEndpoints endpoints = quorvi::win::built_in_endpoints();
     quorvi::win::ProgramOptions options =
         quorvi::win::program_options(quorvi::win::command_line_arguments(), endpoints.catalogue);
+    state.hosts_target = quorvi::HostsTarget::at(quorvi::path_from_utf8(options.hosts_file),
+                                                 quorvi::path_from_utf8(options.backup_directory));
     // A start-up that ends the program has told the user why; the exit code stays 0.
     if (!quorvi::win::run_startup_sequence(window, options, endpoints.default_advert, state)) {
         return 0;
