@@ -2,7 +2,7 @@
 # Renders every picture of the window program from its SVG in win/art into win/resources. The
 # outputs are committed, because a Windows build has no SVG renderer. With --check the pictures
 # go to a temporary folder instead and the run fails when a committed output differs, so that no
-# output is edited by hand or left behind its source.
+# output is edited by hand or left behind its source. RSVG_CONVERT names another renderer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,7 +42,7 @@ for entry in "${artwork[@]}"; do
     read -r name packing width height <<<"$entry"
     extension=ico
     [[ $packing == png ]] && extension=png
-    rsvg-convert --width "$width" --height "$height" --format png \
+    "${RSVG_CONVERT:-rsvg-convert}" --width "$width" --height "$height" --format png \
         --output "$work/$name.png" "win/art/$name.svg"
     python3 scripts/pack_icon.py "$packing" "$work/$name.png" "$output_dir/$name.$extension"
     if $check && ! cmp -s "$output_dir/$name.$extension" "win/resources/$name.$extension"; then
