@@ -5,6 +5,7 @@
 
 #include "hosts/entry_line.h"
 #include "hosts/hosts_system.h"
+#include "hosts/program_start.h"
 #include "support/file_io.h"
 
 namespace quorvi {
@@ -197,6 +198,12 @@ HostsActionResult restore_backup(const HostsTarget& target, std::string_view nam
         write(target, result);
     });
 }
+
+#ifdef _WIN32
+bool edit_hosts_file(const HostsTarget& target) {
+    return open_in_notepad(target.hosts);
+}
+#endif
 
 std::optional<std::string> hosts_lines(const std::vector<std::string>& domains,
                                        std::string_view address) {

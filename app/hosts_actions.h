@@ -81,6 +81,12 @@ std::vector<BackupFile> hosts_backups(const HostsTarget& target);
 HostsActionResult restore_backup(const HostsTarget& target, std::string_view name,
                                  HostsActionOptions options = {});
 
+#ifdef _WIN32
+// Opens the target's hosts file in the system's Notepad, creating a missing one holding
+// "127.0.0.1 localhost" first. False when Notepad could not be started.
+bool edit_hosts_file(const HostsTarget& target);
+#endif
+
 // The entry lines for the clipboard; nothing when the address is not a dotted IPv4 address.
 std::optional<std::string> hosts_lines(const std::vector<std::string>& domains,
                                        std::string_view address);

@@ -9,6 +9,7 @@ packages=(
     libssl-dev zlib1g-dev libcurl4-openssl-dev libpng-dev
     nlohmann-json3-dev libcli11-dev googletest libgtest-dev libbenchmark-dev
     tor-geoipdb iso-codes fonts-wine fonts-wqy-microhei locales
+    librsvg2-bin fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

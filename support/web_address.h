@@ -8,4 +8,8 @@ namespace quorvi {
 // True when the text begins with "http://" or "https://", ASCII letters in any case.
 bool is_web_address(std::string_view text);
 
+// A web address with a host that may be handed to the system's browser: no blank, double quote or
+// control character, which a browser's command line could take for more than the address.
+bool is_openable_web_page(std::string_view text);
+
 }  // namespace quorvi

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "enciphered_fixture.h"
 #include "source/hex_codec.h"
 
 namespace quorvi {
@@ -73,6 +74,18 @@ TEST(Decipher, LengthFieldChecks) {
     EXPECT_EQ(decipher(enciphered(padded), pass), "") << "more than 7 padding bytes";
     EXPECT_EQ(decipher(enciphered({4, 0, 0, 0, 'a', 0, 'b', 'c'}), pass), "a") << "cut at zero";
     EXPECT_EQ(decipher(enciphered({4, 0, 0, 0, 'a', 'b', 'c', 'd'}), pass), "abcd");
+}
+
+TEST(Decipher, ReadsWhatTheBuildEnciphered) {
+    EXPECT_EQ(decipher(fixture::kShortAddress, "Fixture1"), "http://a");
+    EXPECT_EQ(decipher(fixture::kCatalogueAddress, "Fixture1"),
+              "https://example.org/quorvi/catalogue.ini?v=1&x=2");
+    EXPECT_EQ(fixture::kBlockSized.size(), 16u) << "4 + 4 bytes fill one block, no padding";
+    EXPECT_EQ(decipher(fixture::kBlockSized, "Fixture1"), "1234");
+    EXPECT_EQ(fixture::kCatalogueAddress,
+              encipher(decipher(fixture::kCatalogueAddress, "Fixture1"), "Fixture1"));
+    EXPECT_EQ(fixture::kEmpty, "");
+    EXPECT_EQ(decipher(fixture::kShortAddress, "Fixture2"), "") << "another pass phrase";
 }
 
 }  // namespace

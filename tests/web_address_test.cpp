@@ -18,5 +18,17 @@ TEST(WebAddress, HttpAndHttpsInAnyCaseOnly) {
     }
 }
 
+TEST(WebAddress, PagesHandedToTheBrowserCarryNothingButTheAddress) {
+    for (const char* text : {"https://example.org/", "http://127.0.0.1:8754/a?b=c&d=%20e"}) {
+        EXPECT_TRUE(is_openable_web_page(text)) << text;
+    }
+    for (const char* text :
+         {"", "file:///C:/Windows/System32/calc.exe", "calc.exe", "https://", "https:///x",
+          "https://example.org/ --new-window", "https://example.org/\"--x", "https://a\tb",
+          "https://example.org/\x7f"}) {
+        EXPECT_FALSE(is_openable_web_page(text)) << text;
+    }
+}
+
 }  // namespace
 }  // namespace quorvi

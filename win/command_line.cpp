@@ -31,15 +31,20 @@ bool take_option(const std::vector<std::string>& arguments, std::size_t& index,
 
 }  // namespace
 
-CatalogueSources catalogue_sources(const std::vector<std::string>& arguments,
-                                   CatalogueSources built_in) {
-    CatalogueSources sources = std::move(built_in);
+ProgramOptions program_options(const std::vector<std::string>& arguments,
+                               CatalogueSources built_in) {
+    ProgramOptions options{std::move(built_in), std::nullopt, {}, {}};
     for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (!take_option(arguments, index, "--source", sources.primary)) {
-            take_option(arguments, index, "--backup-source", sources.backup);
+        std::string date;
+        if (take_option(arguments, index, "--today", date)) {
+            options.today = weekday_of_date(date);
+        } else if (!take_option(arguments, index, "--source", options.sources.primary) &&
+                   !take_option(arguments, index, "--backup-source", options.sources.backup) &&
+                   !take_option(arguments, index, "--hosts-file", options.hosts_file)) {
+            take_option(arguments, index, "--backup-dir", options.backup_directory);
         }
     }
-    return sources;
+    return options;
 }
 
 std::vector<std::string> command_line_arguments() {

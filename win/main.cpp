@@ -2,8 +2,12 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 
-#include "win/build_settings.h"
+#include "support/automation_win32.h"
+#include "support/file_io.h"
+#include "support/network_session.h"
+#include "win/built_in_endpoints.h"
 #include "win/command_line.h"
+#include "win/control_clicks.h"
 #include "win/main_window.h"
 #include "win/message_loop.h"
 #include "win/program_state.h"
@@ -16,19 +20,27 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // The pictures are decoded with COM objects on this thread; declared first, ended last.
+    quorvi::automation::ComApartment apartment;
+    quorvi::NetworkSession network;
 
     quorvi::win::ProgramState state;
     quorvi::win::MainWindow window;
     if (!window.create(instance)) {
         return 1;
     }
+    window.set_click_handler([&window, &state](quorvi::win::ControlId control) {
+        handle_control_click(control, window, state);
+    });
     window.show(show_command);
 
-    quorvi::CatalogueSources sources = quorvi::win::catalogue_sources(
-        quorvi::win::command_line_arguments(),
-        {std::string(quorvi::win::kPrimarySource), std::string(quorvi::win::kBackupSource)});
+    quorvi::win::BuiltInEndpoints endpoints = quorvi::win::built_in_endpoints();
+    quorvi::win::ProgramOptions options =
+        quorvi::win::program_options(quorvi::win::command_line_arguments(), endpoints.catalogue);
+    state.hosts_target = quorvi::HostsTarget::at(quorvi::path_from_utf8(options.hosts_file),
+                                                 quorvi::path_from_utf8(options.backup_directory));
     // A start-up that ends the program has told the user why; the exit code stays 0.
-    if (!quorvi::win::run_startup_sequence(window, sources, state)) {
+    if (!quorvi::win::run_startup_sequence(window, options, endpoints.default_advert, state)) {
         return 0;
     }
     return quorvi::win::run_message_loop();

@@ -2,9 +2,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "support/wide_text.h"
+#include "win/program_resources.h"
+#include "win/resource_ids.h"
 #include "win/windows_text.h"
 
 namespace quorvi::win {
@@ -28,6 +31,18 @@ std::size_t layout_index(ControlId id) {
     return static_cast<std::size_t>(id - kAddressList);
 }
 
+struct ButtonIcon {
+    ControlId button;
+    int icon;
+};
+constexpr std::array<ButtonIcon, 5> kButtonIcons{{
+    {kCheckButton, QUORVI_ICON_CHECK},
+    {kApplyButton, QUORVI_ICON_APPLY},
+    {kCleanButton, QUORVI_ICON_CLEAN},
+    {kHostsNotepadButton, QUORVI_ICON_HOSTS_NOTEPAD},
+    {kBlogButton, QUORVI_ICON_BLOG},
+}};
+
 }  // namespace
 
 bool MainWindow::create(HINSTANCE instance) {
@@ -39,6 +54,7 @@ bool MainWindow::create(HINSTANCE instance) {
     if (!register_class(window_class)) {
         return false;
     }
+    instance_ = instance;
     RECT bounds = layout_bounds(kMainWindowPosition.x, kMainWindowPosition.y, kMainWindowSize.cx,
                                 kMainWindowSize.cy);
     if (!WindowBase::create(0, kMainWindowClass, L"Quorvi Hosts Editor", kMainWindowStyle, bounds,
@@ -51,6 +67,9 @@ bool MainWindow::create(HINSTANCE instance) {
                  scale_(kMainWindowSize.cx), scale_(kMainWindowSize.cy),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     create_controls(instance);
+    start_icon_.attach(control(kStartIcon));
+    advert_.attach(control(kAdvertPicture));
+    advert_bytes_ = resource_bytes(instance, QUORVI_PICTURE_ADVERT_BANNER, RT_RCDATA);
     apply_layout();
     return true;
 }
@@ -70,6 +89,16 @@ void MainWindow::set_control_text(ControlId id, std::string_view text) {
 
 HWND MainWindow::control(ControlId id) const {
     return controls_[layout_index(id)];
+}
+
+void MainWindow::show_advert_picture(const std::string& bytes) {
+    advert_bytes_ = bytes;
+    decode_advert_picture();
+}
+
+void MainWindow::decode_advert_picture() {
+    advert_picture_ = decode_picture(advert_bytes_, advert_.client_size(), PictureFit::Stretch);
+    advert_.show(&advert_picture_);
 }
 
 void MainWindow::create_controls(HINSTANCE instance) {
@@ -104,10 +133,57 @@ void MainWindow::apply_layout() {
         }
     }
     font_ = std::move(font);
+    window_icons_.apply(handle(), instance_, scale_.dpi());
+    set_button_icons();
+    start_icon_.load(resource_bytes(instance_, QUORVI_PICTURE_START_REST, RT_RCDATA),
+                     resource_bytes(instance_, QUORVI_PICTURE_START_HOVER, RT_RCDATA));
+    decode_advert_picture();
+}
+
+void MainWindow::set_button_icons() {
+    // Each button takes its new icon before the old one is deleted.
+    for (std::size_t index = 0; index < kButtonIcons.size(); ++index) {
+        UniqueIcon icon = load_scaled_icon(instance_, kButtonIcons[index].icon, scale_);
+        SendMessageW(control(kButtonIcons[index].button), BM_SETIMAGE, IMAGE_ICON,
+                     reinterpret_cast<LPARAM>(icon.get()));
+        button_icons_[index] = std::move(icon);
+    }
+}
+
+void MainWindow::set_hosts_lines(std::vector<std::string> lines) {
+    hosts_lines_ = std::move(lines);
+    ListView_SetItemCountEx(control(kHostsList), static_cast<int>(hosts_lines_.size()), 0);
+}
+
+void MainWindow::answer_hosts_row(NMLVDISPINFOW& request) const {
+    LVITEMW& item = request.item;
+    auto row = static_cast<std::size_t>(item.iItem);
+    if (!(item.mask & LVIF_TEXT) || item.cchTextMax <= 0 || row >= hosts_lines_.size()) {
+        return;
+    }
+    std::wstring text = wide_from_utf8(hosts_lines_[row]);
+    std::size_t length = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+    text.copy(item.pszText, length);
+    item.pszText[length] = L'\0';
 }
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
+        case WM_COMMAND:
+            // Only notifications from controls: a menu command carries no control handle.
+            if (lparam != 0 && HIWORD(wparam) == BN_CLICKED && on_click_) {
+                on_click_(static_cast<ControlId>(LOWORD(wparam)));
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lparam);
+            if (header->idFrom == kHostsList && header->code == LVN_GETDISPINFOW) {
+                answer_hosts_row(*reinterpret_cast<NMLVDISPINFOW*>(lparam));
+                return 0;
+            }
+            break;
+        }
         case WM_SETCURSOR:
             if (reinterpret_cast<HWND>(wparam) == control(kAdvertPicture)) {
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));

@@ -4,13 +4,20 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "win/dpi_scale.h"
 #include "win/gdi_objects.h"
 #include "win/list_view.h"
 #include "win/main_window_layout.h"
+#include "win/picture_control.h"
+#include "win/picture_decoder.h"
+#include "win/start_icon.h"
 #include "win/window_base.h"
+#include "win/window_icons.h"
 
 namespace quorvi::win {
 
@@ -31,17 +38,44 @@ class MainWindow : public WindowBase {
     HWND control(ControlId id) const;
     ListView list(ControlId id) const { return ListView(control(id)); }
 
+    // Told of every click on a button or a clickable picture.
+    void set_click_handler(std::function<void(ControlId)> handler) {
+        on_click_ = std::move(handler);
+    }
+
+    // The hidden hosts list shows these lines; it asks for them as it needs them, so even a
+    // hosts file of a hundred thousand lines costs one call.
+    void set_hosts_lines(std::vector<std::string> lines);
+    // Shows a downloaded picture (PNG, ICO or BMP) stretched over the advert picture; bytes that
+    // do not decode leave it empty.
+    void show_advert_picture(const std::string& bytes);
+
   protected:
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   private:
     void create_controls(HINSTANCE instance);
-    // Places every control and sets fonts and column widths for the window's current DPI.
+    // Places every control and sets fonts, column widths, icons and pictures for the window's
+    // current DPI.
     void apply_layout();
+    // Fills the hosts list's request for the text of one of its rows.
+    void answer_hosts_row(NMLVDISPINFOW& request) const;
+    void set_button_icons();
+    // Decodes the advert's bytes anew for the control's size.
+    void decode_advert_picture();
 
+    HINSTANCE instance_ = nullptr;
     DpiScale scale_{96};
     UniqueFont font_;
     std::array<HWND, kMainWindowControls.size()> controls_{};
+    std::function<void(ControlId)> on_click_;
+    std::vector<std::string> hosts_lines_;
+    WindowIcons window_icons_;
+    std::array<UniqueIcon, 5> button_icons_;  // one per icon button, in the order of kButtonIcons
+    StartIcon start_icon_;
+    PictureControl advert_;
+    std::string advert_bytes_;
+    Picture advert_picture_;
 };
 
 }  // namespace quorvi::win

@@ -3,10 +3,13 @@
 // sequence.
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "app/hosts_actions.h"
 #include "latency/probe.h"
 #include "source/keyvalue_reader.h"
 #include "text/language.h"
+#include "win/check_run.h"
 
 namespace quorvi::win {
 
@@ -16,6 +19,10 @@ struct ProgramState {
     std::int32_t check_port = 80;
     std::unique_ptr<KeyValueReader> catalogue;  // the interface texts are read from it
     bool from_backup = false;                   // the catalogue came from the backup source
+    std::string advert_click_address;           // what a click on the advert picture opens
+    bool hides_delays = false;                  // the shown entry answers "Normal", not delays
+    HostsTarget hosts_target = HostsTarget::system();
+    CheckRun check_run;
 };
 
 }  // namespace quorvi::win

@@ -6,14 +6,20 @@
 #include <string_view>
 #include <utility>
 
+#include "app/advert.h"
 #include "app/built_in_texts.h"
 #include "app/location_database_path.h"
 #include "app/messages.h"
+#include "app/network_warm_up.h"
 #include "iplocation/country_names.h"
+#include "source/download.h"
+#include "source/enciphered_value.h"
 #include "support/text.h"
 #include "text/interface_text.h"
+#include "win/background_work.h"
+#include "win/build_settings.h"
+#include "win/icon_button.h"
 #include "win/message_box.h"
-#include "win/message_loop.h"
 #include "win/version.h"
 
 namespace quorvi::win {
@@ -90,10 +96,33 @@ void show_first_notices(ListView notices, Language language) {
     }
 }
 
+Weekday local_weekday() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return static_cast<Weekday>(now.wDayOfWeek);  // 0 is Sunday in both
+}
+
+// Chooses the advert, downloading its picture when the rule asks for one, and asks for the
+// statistics page when the build names one (nothing of it is shown or run).
+Advert load_advert(const ProgramState& state, const ProgramOptions& options,
+                   std::string_view default_advert) {
+    AdvertSettings settings =
+        read_advert_settings(*state.catalogue, state.from_backup, configured_pass_phrase());
+    Advert advert = choose_advert(settings, options.today.value_or(local_weekday()), default_advert,
+                                  [](std::string_view address) { return fetch_bytes(address); });
+    if (!kStatisticsPage.empty()) {
+        fetch_bytes(kStatisticsPage);
+    }
+    return advert;
+}
+
 }  // namespace
 
-bool run_startup_sequence(MainWindow& window, const CatalogueSources& sources,
-                          ProgramState& state) {
+bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
+                          std::string_view default_advert, ProgramState& state) {
+    state.check_mode = CheckMode::Tcp;
+    warm_up_network();
+    scan_icon_buttons(window.handle());
     state.language = system_language();
     Messages messages(nullptr, state.language, false);
 
@@ -103,13 +132,16 @@ bool run_startup_sequence(MainWindow& window, const CatalogueSources& sources,
     }
 
     CatalogueLoading loading;
-    loading.on_backup = [&state] {
-        // The Chinese box informs; the English one warns with the stop icon.
-        show_message(kBackupMessage.in(state.language), kBackupTitle,
-                     state.language == Language::EN ? BoxIcon::Error : BoxIcon::Information);
+    loading.on_backup = [&window, &state] {
+        // Shown by the window's thread while the download waits for the user's OK. The Chinese
+        // box informs; the English one warns with the stop icon.
+        call_on_window_thread(window.handle(), [&state] {
+            show_message(kBackupMessage.in(state.language), kBackupTitle,
+                         state.language == Language::EN ? BoxIcon::Error : BoxIcon::Information);
+        });
     };
-    loading.process_pending = &process_pending_messages;
-    CatalogueLoad load = load_catalogue(sources, loading);
+    CatalogueLoad load;
+    run_in_background([&] { load = load_catalogue(options.sources, loading); });
     if (load.status != CatalogueLoad::Status::Loaded) {
         show_message(messages.catalogue_failure(load), kFailedTitle, BoxIcon::Error);
         return false;
@@ -122,6 +154,14 @@ bool run_startup_sequence(MainWindow& window, const CatalogueSources& sources,
     show_announcement(state, messages);
     fill_country_list(window.list(kCountryList));
     window.set_caption(startup_caption(state));
+
+    Advert advert;
+    run_in_background([&] { advert = load_advert(state, options, default_advert); });
+    if (advert.picture) {
+        window.show_advert_picture(*advert.picture);
+    }
+    state.advert_click_address = std::move(advert.click_address);
+
     show_first_notices(window.list(kNoticeList), state.language);
     return true;
 }

@@ -1,6 +1,10 @@
 #include "win/window_base.h"
 
+#include <functional>
+#include <memory>
 #include <utility>
+
+#include "win/background_work.h"
 
 namespace quorvi::win {
 
@@ -18,7 +22,8 @@ void WindowBase::destroy() {
 bool WindowBase::register_class(WNDCLASSEXW window_class) {
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = &WindowBase::procedure;
-    return RegisterClassExW(&window_class) != 0;
+    // A second window of the class finds it registered already.
+    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 HWND WindowBase::create(DWORD extended_style, const wchar_t* class_name, const wchar_t* caption,
@@ -29,6 +34,16 @@ HWND WindowBase::create(DWORD extended_style, const wchar_t* class_name, const w
 }
 
 LRESULT WindowBase::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == kCallOnWindowThread) {
+        (*reinterpret_cast<const std::function<void()>*>(lparam))();
+        return 0;
+    }
+    if (message == kPostedCall) {
+        std::unique_ptr<std::function<void()>> call(
+            reinterpret_cast<std::function<void()>*>(lparam));
+        (*call)();
+        return 0;
+    }
     return DefWindowProcW(handle_, message, wparam, lparam);
 }
 

@@ -15,7 +15,8 @@ class WindowBase {
     HWND handle() const { return handle_; }
 
   protected:
-    // Registers a window class whose procedure dispatches to WindowBase objects.
+    // Registers a window class whose procedure dispatches to WindowBase objects; true also when
+    // it is registered already.
     static bool register_class(WNDCLASSEXW window_class);
 
     // Creates the window; the object receives every message from WM_NCCREATE on.
@@ -26,6 +27,8 @@ class WindowBase {
     // destroyed already.
     void destroy();
 
+    // The default handling: a function sent or posted from another thread runs (see
+    // background_work.h), everything else goes to DefWindowProcW.
     virtual LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
 
   private:

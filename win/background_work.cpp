@@ -1,0 +1,79 @@
+#include "win/background_work.h"
+
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "support/unique_handle_win32.h"
+
+namespace quorvi::win {
+
+void run_in_background(const std::function<void()>& work) {
+    UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!finished) {
+        work();  // no event to wait for: do the work here, as a window without workers would
+        return;
+    }
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        SetEvent(finished.get());
+    });
+    HANDLE waited = finished.get();
+    while (MsgWaitForMultipleObjectsEx(1, &waited, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) !=
+           WAIT_OBJECT_0) {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // The window is gone and the worker still holds what this frame owns: end here,
+                // which stops the worker before anything is released under it.
+                ExitProcess(static_cast<UINT>(message.wParam));
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    worker.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void process_messages_for(std::chrono::milliseconds duration) {
+    auto end = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return;
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));  // for the message loop
+                return;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+void call_on_window_thread(HWND window, const std::function<void()>& call) {
+    SendMessageW(window, kCallOnWindowThread, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+void post_to_window_thread(HWND window, std::function<void()> call) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(call));
+    if (PostMessageW(window, kPostedCall, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+        owned.release();  // the message owns it now
+    }
+}
+
+}  // namespace quorvi::win

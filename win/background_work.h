@@ -1,0 +1,31 @@
+#pragma once
+// Long work (downloads) off the user-interface thread, so that the window keeps repainting,
+// and the way back for the work to ask that thread for something (a message box).
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+
+namespace quorvi::win {
+
+// The messages a window receives to run a caller's function on its own thread; WindowBase
+// handles them for every window. kCallOnWindowThread: lParam points to the caller's
+// std::function<void()>. kPostedCall: lParam is a std::function<void()> the message owns.
+inline constexpr UINT kCallOnWindowThread = WM_APP + 1;
+inline constexpr UINT kPostedCall = WM_APP + 2;
+
+// Runs `work` on a worker thread while the calling (user-interface) thread goes on processing
+// its messages; returns when the work has ended, rethrowing what it threw. The process ends at
+// once, with exit code 0, when the program is closed meanwhile.
+void run_in_background(const std::function<void()>& work);
+
+// Processes the calling thread's messages for `duration`, so that the window stays responsive
+// through a deliberate pause.
+void process_messages_for(std::chrono::milliseconds duration);
+
+// From a worker thread: runs `call` on `window`'s thread and returns when it has ended.
+// post_to_window_thread returns at once; a call the window never gets to is dropped.
+void call_on_window_thread(HWND window, const std::function<void()>& call);
+void post_to_window_thread(HWND window, std::function<void()> call);
+
+}  // namespace quorvi::win

@@ -1,0 +1,99 @@
+#include "win/hosts_commands.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/hosts_actions.h"
+#include "app/messages.h"
+#include "support/text_lines.h"
+#include "win/background_work.h"
+#include "win/message_box.h"
+
+namespace quorvi::win {
+
+namespace {
+
+constexpr std::string_view kFailureTitle = "Failure";
+constexpr std::string_view kSelectTitle = "Select!";
+constexpr std::string_view kCompleteTitle = "Complete";
+// How long the window refuses input after a successful rewrite, so that a double click does not
+// run the command twice.
+constexpr std::chrono::milliseconds kPauseAfterRewrite{1000};
+
+std::vector<std::string> nonempty_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (const TextLine& line : TextLines(text, LineBreak::Lf)) {
+        if (!line.content.empty()) {
+            lines.emplace_back(line.content);
+        }
+    }
+    return lines;
+}
+
+// Runs the rewrite off the window's thread (a large hosts file, a backup and a flush take a
+// moment) with the window refusing input meanwhile, then reports as the user expects.
+void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
+             const std::function<HostsActionResult()>& act) {
+    EnableWindow(window.handle(), FALSE);
+    HostsActionResult result;
+    run_in_background([&] { result = act(); });
+    EnableWindow(window.handle(), TRUE);
+
+    Messages messages(state.catalogue.get(), state.language, false);
+    std::string text = messages.hosts_action(action, result);
+    for (const std::string& name : result.skipped_domains) {
+        text += "\n" + messages.skipped_domain(name);
+    }
+    if (result.status != HostsActionStatus::Done) {
+        bool unreadable = result.status == HostsActionStatus::Unreadable ||
+                          result.status == HostsActionStatus::Utf16Refused;
+        show_message(text, kFailureTitle, unreadable ? BoxIcon::Error : BoxIcon::Warning);
+        return;
+    }
+    window.set_hosts_lines(nonempty_lines(result.new_bytes));
+    show_message(text, kCompleteTitle, BoxIcon::Information);
+    EnableWindow(window.handle(), FALSE);
+    process_messages_for(kPauseAfterRewrite);
+    EnableWindow(window.handle(), TRUE);
+}
+
+}  // namespace
+
+void apply_selected_address(MainWindow& window, const ProgramState& state) {
+    Messages messages(state.catalogue.get(), state.language, false);
+    ListView addresses = window.list(kAddressList);
+    window.set_hosts_lines({});
+    if (addresses.row_count() == 0) {
+        show_message(messages.text("NoSelectHosts"), kFailureTitle, BoxIcon::Question);
+        return;
+    }
+    int selected = addresses.selection();
+    if (selected < 0) {
+        show_message(messages.text("NoSelectIP"), kSelectTitle, BoxIcon::Question);
+        return;
+    }
+    std::string address = addresses.cell_text(selected);
+    std::vector<std::string> domains = window.list(kNoticeList).column_texts();
+    rewrite(window, state, HostsAction::Apply,
+            [&] { return apply_entry(state.hosts_target, domains, address); });
+}
+
+void clean_shown_entry(MainWindow& window, const ProgramState& state) {
+    Messages messages(state.catalogue.get(), state.language, false);
+    if (window.list(kNoticeList).row_count() == 0 || window.list(kAddressList).row_count() == 0) {
+        show_message(messages.text("NoSelectHosts"), kFailureTitle, BoxIcon::Question);
+        return;
+    }
+    window.set_hosts_lines({});
+    std::vector<std::string> domains = window.list(kNoticeList).column_texts();
+    rewrite(window, state, HostsAction::Clean,
+            [&] { return clean_entry(state.hosts_target, domains); });
+}
+
+void edit_hosts(const ProgramState& state) {
+    edit_hosts_file(state.hosts_target);
+}
+
+}  // namespace quorvi::win

@@ -1,0 +1,16 @@
+#pragma once
+// The Apply, Clean and Edit hosts buttons: their checks and messages around the application
+// layer's hosts actions.
+#include "win/main_window.h"
+#include "win/program_state.h"
+
+namespace quorvi::win {
+
+// Pins the shown entry's domain names to the address list's selected address.
+void apply_selected_address(MainWindow& window, const ProgramState& state);
+// Takes the shown entry's domain names out of the hosts file.
+void clean_shown_entry(MainWindow& window, const ProgramState& state);
+// Opens the hosts file in Notepad.
+void edit_hosts(const ProgramState& state);
+
+}  // namespace quorvi::win

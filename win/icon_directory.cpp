@@ -1,0 +1,65 @@
+#include "win/icon_directory.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quorvi::win {
+
+namespace {
+
+// The packed layout of the resource: a 6-byte header (reserved, type 1 for icons, count) and
+// 14-byte entries (width, height, colours, reserved, planes, bit count, byte count, image id).
+constexpr std::size_t kHeaderSize = 6;
+constexpr std::size_t kEntrySize = 14;
+constexpr unsigned kIconType = 1;
+
+unsigned byte_at(std::string_view bytes, std::size_t offset) {
+    return static_cast<unsigned char>(bytes[offset]);
+}
+
+unsigned word_at(std::string_view bytes, std::size_t offset) {
+    return byte_at(bytes, offset) | byte_at(bytes, offset + 1) << 8;
+}
+
+LONG side(unsigned stored) {
+    return stored == 0 ? 256 : static_cast<LONG>(stored);
+}
+
+}  // namespace
+
+std::vector<IconDirectoryEntry> icon_directory_entries(std::string_view directory) {
+    if (directory.size() < kHeaderSize || word_at(directory, 0) != 0 ||
+        word_at(directory, 2) != kIconType) {
+        return {};
+    }
+    std::size_t count = word_at(directory, 4);
+    if (directory.size() < kHeaderSize + count * kEntrySize) {
+        return {};
+    }
+    std::vector<IconDirectoryEntry> entries;
+    entries.reserve(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        std::size_t entry = kHeaderSize + index * kEntrySize;
+        entries.push_back(IconDirectoryEntry{
+            SIZE{side(byte_at(directory, entry)), side(byte_at(directory, entry + 1))},
+            static_cast<int>(word_at(directory, entry + 6)),
+            static_cast<WORD>(word_at(directory, entry + 12))});
+    }
+    return entries;
+}
+
+std::optional<IconDirectoryEntry> largest_icon_entry(std::string_view directory) {
+    std::optional<IconDirectoryEntry> largest;
+    for (const IconDirectoryEntry& entry : icon_directory_entries(directory)) {
+        auto area = [](const IconDirectoryEntry& e) {
+            return static_cast<std::int64_t>(e.size.cx) * e.size.cy;
+        };
+        if (!largest || area(entry) > area(*largest) ||
+            (area(entry) == area(*largest) && entry.bit_count > largest->bit_count)) {
+            largest = entry;
+        }
+    }
+    return largest;
+}
+
+}  // namespace quorvi::win
