@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window program's GUI scenarios: the real QuorviHostsEditor.exe under Wine on a private X
 # display, driven from outside by gui_driver.exe against a local catalogue server
-# (scripts/gui_scenarios.py). One line per scenario (PASS, FAIL or SKIP); fails on any failure.
+# (scripts/gui_scenarios.py). One line per scenario (PASS, or FAIL and why); fails on any failure.
 # Screenshots of the started window go to BUILD_DIR/screenshots.
 #
 # Usage: scripts/gui-test.sh BUILD_DIR [--native NATIVE_BUILD_DIR] [NAME...]

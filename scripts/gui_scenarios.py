@@ -7,8 +7,8 @@ the Wine prefixes and the locales and passes them on).
 
 Each scenario starts the real QuorviHostsEditor.exe under Wine against catalogues served by a
 local HTTP server in this process, reads and drives it with gui_driver.exe and prints one line:
-PASS, FAIL (with the reason) or SKIP (with the reason). NAME picks the scenarios whose names
-contain it. Exits 1 when any scenario failed.
+PASS, or FAIL with the reason. NAME picks the scenarios whose names contain it. Exits 1 when any
+scenario failed.
 """
 import argparse
 import contextlib
@@ -217,14 +217,6 @@ class Session:
         self.language, self.dpi = "EN", 96
         self.banner = None
 
-    def adverts_missing(self):
-        """Why the advert scenarios cannot run with this program, or None."""
-        with open(self.program_path, "rb") as file:
-            program = file.read()
-        if b"--today" in program or "--today".encode("utf-16-le") in program:
-            return None
-        return "QuorviHostsEditor.exe has no --today option (no advert block yet)"
-
     def environment(self):
         environment = dict(os.environ)
         environment.update(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
@@ -412,8 +404,8 @@ def advert_colours(session):
 
 @contextlib.contextmanager
 def advert_program(session, catalogue, today, via_backup=False):
-    """Serves `catalogue` (as the LF-only backup with `via_backup`) and both pictures, starts
-    the program on `today` and dismisses its boxes; the program runs for the `with` block."""
+    """Serves `catalogue` (as the LF-only backup with `via_backup`) and both pictures, and runs
+    the program on `today` for the `with` block, its boxes dismissed and its start-up done."""
     routes = {ADVERT: session.pictures[ADVERT], OTHER_ADVERT: session.pictures[OTHER_ADVERT]}
     if via_backup:
         routes[BACKUP] = catalogue.lf_bytes()
@@ -423,49 +415,43 @@ def advert_program(session, catalogue, today, via_backup=False):
     with session.program(*session.sources(), "--today", today):
         for _ in range(2 if via_backup else 1):
             session.drive("press-ok")
-        session.drive("wait-caption", CAPTION[session.language])
+        # The advert block comes before the first notices: once they are there, the advert
+        # control shows what it is going to show.
+        session.drive("wait-rows", NOTICE_LIST)
         yield
-
-
-def expect_advert_picture(session, catalogue, today, via_backup=False):
-    with advert_program(session, catalogue, today, via_backup):
-        for x, y in ADVERT_POINTS:
-            session.drive("pixel", ADVERT_PICTURE, x, y, ADVERT_COLOUR)
         session.close()
+
+
+def advert_colours(session):
+    return [session.drive("pixel", ADVERT_PICTURE, x, y).strip() for x, y in ADVERT_POINTS]
 
 
 def default_banner(session):
     """The default banner's colours at ADVERT_POINTS, read once from a start with show=null."""
     if session.banner is None:
-        session.server.serve({PRIMARY: session.example.crlf_bytes()})
-        with session.program(*session.sources(), "--today", SATURDAY):
-            session.drive("press-ok")
-            session.drive("wait-caption", CAPTION[session.language])
-            session.drive("picture", ADVERT_PICTURE)
+        with advert_program(session, session.example, SATURDAY):
             session.banner = advert_colours(session)
-            session.close()
     return session.banner
+
+
+def expect_advert_picture(session, catalogue, today, via_backup=False):
+    with advert_program(session, catalogue, today, via_backup):
+        check("advert colours", advert_colours(session), [ADVERT_COLOUR] * len(ADVERT_POINTS))
 
 
 def expect_default_banner(session, catalogue, today, picture_fetched):
     banner = default_banner(session)
     with advert_program(session, catalogue, today):
-        if picture_fetched and not session.server.wait_asked(ADVERT):
+        if picture_fetched and ADVERT not in session.server.asked:
             raise Failure("the advert picture was never asked for")
-        session.drive("picture", ADVERT_PICTURE)
         check("advert colours (the default banner's)", advert_colours(session), banner)
-        # The picture has come, or was never asked for: it must not show up late either.
-        if not session.drive_fails("pixel", ADVERT_PICTURE, *ADVERT_POINTS[1], ADVERT_COLOUR,
-                                   within_ms=2000):
-            raise Failure("the advert picture showed")
-        session.close()
 
 
 def advert_none(session):
-    """show=null: a picture in the advert control, and not the advert's."""
+    """show=null: the built-in banner, neither advert picture."""
     colours = default_banner(session)
-    if ADVERT_COLOUR in colours:
-        raise Failure(f"the advert colour shows without an advert: {colours}")
+    if {ADVERT_COLOUR, OTHER_ADVERT_COLOUR} & set(colours):
+        raise Failure(f"an advert picture shows without an advert: {colours}")
 
 
 def advert_weekend_saturday(session):
@@ -516,23 +502,23 @@ def start_up_time(session):
             f"(runs {', '.join(f'{ms:.1f}' for ms in menu_ms)})")
 
 
-# name, scenario, language, DPI, needs the advert block
+# name, scenario, language, DPI
 SCENARIOS = [
-    ("start-up EN", start_up, "EN", 96, False),
-    ("start-up SC", start_up, "SC", 96, False),
-    ("start-up EN at 144 DPI", start_up, "EN", 144, False),
-    ("missing location database EN", missing_database, "EN", 96, False),
-    ("missing location database SC", missing_database, "SC", 96, False),
-    ("catalogue without its end marker EN", no_end_marker, "EN", 96, False),
-    ("catalogue without its end marker SC", no_end_marker, "SC", 96, False),
-    ("primary fails, LF-only backup EN", backup_with_lf, "EN", 96, False),
-    ("primary fails, LF-only backup SC", backup_with_lf, "SC", 96, False),
-    ("advert show=null: default banner", advert_none, "EN", 96, True),
-    ("advert weekend on a Saturday: the picture", advert_weekend_saturday, "EN", 96, True),
-    ("advert weekend on a Wednesday: default banner", advert_weekend_wednesday, "EN", 96, True),
-    ("advert everyday, wrong size: default banner", advert_wrong_size, "EN", 96, True),
-    ("advert from the backup: img_git's picture", advert_from_backup, "EN", 96, True),
-    ("start-up time", start_up_time, "EN", 96, False),
+    ("start-up EN", start_up, "EN", 96),
+    ("start-up SC", start_up, "SC", 96),
+    ("start-up EN at 144 DPI", start_up, "EN", 144),
+    ("missing location database EN", missing_database, "EN", 96),
+    ("missing location database SC", missing_database, "SC", 96),
+    ("catalogue without its end marker EN", no_end_marker, "EN", 96),
+    ("catalogue without its end marker SC", no_end_marker, "SC", 96),
+    ("primary fails, LF-only backup EN", backup_with_lf, "EN", 96),
+    ("primary fails, LF-only backup SC", backup_with_lf, "SC", 96),
+    ("advert show=null: default banner", advert_none, "EN", 96),
+    ("advert weekend on a Saturday: the picture", advert_weekend_saturday, "EN", 96),
+    ("advert weekend on a Wednesday: default banner", advert_weekend_wednesday, "EN", 96),
+    ("advert everyday, wrong size: default banner", advert_wrong_size, "EN", 96),
+    ("advert from the backup: img_git's picture", advert_from_backup, "EN", 96),
+    ("start-up time", start_up_time, "EN", 96),
 ]
 
 
@@ -543,29 +529,24 @@ def main():
     parser.add_argument("names", nargs="*")
     arguments = parser.parse_args()
     session = Session(arguments)
-    adverts_missing = session.adverts_missing()
-    counts = {"PASS": 0, "FAIL": 0, "SKIP": 0}
+    counts = {"PASS": 0, "FAIL": 0}
     began = time.monotonic()
-    for name, scenario, language, dpi, needs_adverts in SCENARIOS:
+    for name, scenario, language, dpi in SCENARIOS:
         if arguments.names and not any(part in name for part in arguments.names):
             continue
         session.language, session.dpi = language, dpi
         started = time.monotonic()
-        if needs_adverts and adverts_missing:
-            outcome, detail = "SKIP", adverts_missing
-        else:
-            try:
-                figures = scenario(session)
-                outcome, detail = "PASS", figures or ""
-            except (Failure, subprocess.SubprocessError) as failure:
-                outcome, detail = "FAIL", str(failure)
-                session.end_every_program()
+        try:
+            figures = scenario(session)
+            outcome, detail = "PASS", figures or ""
+        except (Failure, subprocess.SubprocessError) as failure:
+            outcome, detail = "FAIL", str(failure)
+            session.end_every_program()
         counts[outcome] += 1
-        seconds = f" ({time.monotonic() - started:.1f} s)" if outcome != "SKIP" else ""
-        print(f"{outcome} {name}{seconds}{': ' + detail if detail else ''}", flush=True)
-    print(f"GUI scenarios: {counts['PASS']} passed, {counts['FAIL']} failed, "
-          f"{counts['SKIP']} skipped in {time.monotonic() - began:.0f} s; screenshots in "
-          f"{session.screenshots}")
+        print(f"{outcome} {name} ({time.monotonic() - started:.1f} s)"
+              f"{': ' + detail if detail else ''}", flush=True)
+    print(f"GUI scenarios: {counts['PASS']} passed, {counts['FAIL']} failed in "
+          f"{time.monotonic() - began:.0f} s; screenshots in {session.screenshots}")
     return 1 if counts["FAIL"] else 0
 
 

@@ -11,10 +11,8 @@
 //   gui_driver wait-rows ID            until it has rows, then prints them
 //   gui_driver size [ID]               outer width and height in pixels of the main window, or
 //                                      of its control ID
-//   gui_driver picture ID              until the picture control ID holds a bitmap
-//   gui_driver pixel ID X Y [RRGGBB]   the screen's colour at X, Y of control ID (client
-//                                      pixels), the main window in front; with a colour, until
-//                                      it shows that colour
+//   gui_driver pixel ID X Y            the screen's colour (RRGGBB) at X, Y of control ID
+//                                      (client pixels), the main window in front
 //   gui_driver box                     the program's message box: title line, then its text
 //   gui_driver press-ok [--exit]       presses OK on that box and waits for it to go; with
 //                                      --exit, waits for the program to end and prints its
@@ -163,36 +161,18 @@ int print_size(const std::vector<std::string>& arguments) {
     return 0;
 }
 
-int wait_for_picture(const std::string& id_text) {
-    HWND control = program_control(id_text);
-    bool held = control && wait_for([control] {
-                    DWORD_PTR bitmap = 0;
-                    return SendMessageTimeoutW(control, STM_GETIMAGE, IMAGE_BITMAP, 0,
-                                               SMTO_ABORTIFHUNG, 2000, &bitmap) &&
-                           bitmap != 0;
-                });
-    return held ? 0 : timed_out("the picture control holds no bitmap");
-}
-
 int print_pixel(const std::vector<std::string>& arguments) {
     HWND control = program_control(arguments[1]);
     if (!control) {
         return timed_out("no such control came");
     }
     POINT point{std::atoi(arguments[2].c_str()), std::atoi(arguments[3].c_str())};
-    std::optional<std::string> wanted;
-    if (arguments.size() == 5) {
-        wanted = arguments[4];
+    auto colour = quorvi::gui_test::screen_colour(control, point);
+    if (!colour) {
+        return timed_out("the point stayed off the screen");
     }
-    std::string seen;
-    bool matched = wait_for([&] {
-        auto colour = quorvi::gui_test::screen_colour(control, point);
-        seen = colour ? colour_text(*colour) : "off-screen";
-        return !wanted || seen == *wanted;
-    });
-    print(seen + "\n");
-    return matched ? 0
-                   : timed_out("the colour " + *wanted + " did not show (last seen: " + seen + ")");
+    print(colour_text(*colour) + "\n");
+    return 0;
 }
 
 std::wstring quoted_command_line(const std::vector<std::string>& words) {
@@ -290,10 +270,7 @@ int run(std::vector<std::string> arguments) {
     if (command == "size" && count <= 2) {
         return print_size(arguments);
     }
-    if (command == "picture" && count == 2) {
-        return wait_for_picture(arguments[1]);
-    }
-    if (command == "pixel" && (count == 4 || count == 5)) {
+    if (command == "pixel" && count == 4) {
         return print_pixel(arguments);
     }
     if (command == "box" && count == 1) {
