@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program's GUI scenarios: the real QuorviHostsEditor.exe under Wine on a private X
 # display, driven from outside by gui_driver.exe against a local catalogue server
-# (scripts/gui_scenarios.py). One line per scenario (PASS, or FAIL and why); fails on any failure.
+# (scripts/gui_scenarios.py), and the window code's tests that need a display
+# (win_screen_tests.exe). One line per scenario (PASS, or FAIL and why); fails on any failure.
 # Screenshots of the started window go to BUILD_DIR/screenshots.
 #
 # Usage: scripts/gui-test.sh BUILD_DIR [--native NATIVE_BUILD_DIR] [NAME...]
@@ -21,7 +22,7 @@ if [[ "${1:-}" == --native ]]; then
 fi
 native=$(realpath "$native")
 for needed in "$build/win/QuorviHostsEditor.exe" "$build/tests/gui/gui_driver.exe" \
-    "$native/cli/quorvi-hosts"; do
+    "$build/tests/win/win_screen_tests.exe" "$native/cli/quorvi-hosts"; do
     [[ -x "$needed" ]] || { echo "gui-test: $needed is missing; build it first" >&2; exit 1; }
 done
 

@@ -200,6 +200,8 @@ class Session:
         self.native_cli = os.path.join(arguments.native, "cli", "quorvi-hosts")
         self.program_path = os.path.join(arguments.build, "win", "QuorviHostsEditor.exe")
         self.driver_path = os.path.join(arguments.build, "tests", "gui", "gui_driver.exe")
+        self.screen_tests_path = os.path.join(arguments.build, "tests", "win",
+                                              "win_screen_tests.exe")
         self.prefixes = {96: arguments.prefix, 144: arguments.scaled_prefix}
         self.locales = arguments.locales
         self.work = arguments.work
@@ -480,6 +482,21 @@ def advert_from_backup(session):
     expect_advert_picture(session, catalogue, WEDNESDAY, via_backup=True)
 
 
+def window_tests_on_screen(session):
+    """The window code's own tests against real windows (tests/win/on_screen), which need the
+    display CTest has not got."""
+    with tempfile.TemporaryFile() as output:
+        result = subprocess.run(["wine", session.screen_tests_path], env=session.environment(),
+                                stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                                timeout=300)
+        output.seek(0)
+        lines = output.read().decode("utf-8", "replace").splitlines()
+    summary = [line for line in lines if line.startswith(("[  PASSED  ]", "[  FAILED  ]"))]
+    if result.returncode != 0:
+        raise Failure("; ".join(summary or lines[-5:]) or f"status {result.returncode}")
+    return "; ".join(summary)
+
+
 def start_up_time(session):
     """Process start to the announcement box against the local server, five runs, beside five
     runs of the command line's `menu` on the same catalogue; medians."""
@@ -518,6 +535,7 @@ SCENARIOS = [
     ("advert weekend on a Wednesday: default banner", advert_weekend_wednesday, "EN", 96),
     ("advert everyday, wrong size: default banner", advert_wrong_size, "EN", 96),
     ("advert from the backup: img_git's picture", advert_from_backup, "EN", 96),
+    ("window tests on screen", window_tests_on_screen, "EN", 96),
     ("start-up time", start_up_time, "EN", 96),
 ]
 

@@ -17,7 +17,8 @@ for preset in native native-asan native-tsan windows; do
 done
 
 # The window program itself under Wine, driven from outside: start-up in both languages and at
-# 144 DPI, the failures that end it, the backup source, adverts, and its start-up time.
+# 144 DPI, the failures that end it, the backup source, adverts, its start-up time, and the
+# window tests that need a display.
 echo "=== window program"
 scripts/gui-test.sh build/windows --native build/native
 
