@@ -28,7 +28,9 @@ VERSION = "3.44"
 ADDRESS_LIST, NOTICE_LIST, ADVERT_PICTURE = 1001, 1002, 1003
 COUNTRY_LIST = 1013
 # Buttons and the catalogue's [language] keys of their captions.
-BUTTON_TEXTS = {1007: "Check", 1008: "Apply", 1009: "Clean", 1010: "Hosts_Notepad", 1011: "Blog"}
+CHECK_BUTTON, APPLY_BUTTON, CLEAN_BUTTON = 1007, 1008, 1009
+BUTTON_TEXTS = {CHECK_BUTTON: "Check", APPLY_BUTTON: "Apply", CLEAN_BUTTON: "Clean",
+                1010: "Hosts_Notepad", 1011: "Blog"}
 ADDRESS_COLUMN_TEXTS = ["IP", "Location", "Delay"]
 NOTICE_COLUMN_TEXTS = ["Hosts_rules_domain"]
 COUNTRY_COUNT = 231
@@ -364,6 +366,30 @@ def no_end_marker(session):
         raise Failure("the backup was asked for, though the primary answered")
 
 
+def buttons_before_an_entry(session):
+    """Check, Apply and Clean with no entry chosen: each asks for one and nothing is written."""
+    hosts = os.path.join(session.work, "hosts")
+    backups = os.path.join(session.work, "hosts-backups")
+    original = b"127.0.0.1 localhost\r\n"
+    with open(hosts, "wb") as file:
+        file.write(original)
+    session.server.serve({PRIMARY: session.example.crlf_bytes()})
+    with session.program(*session.sources(), "--hosts-file", windows_path(hosts),
+                         "--backup-dir", windows_path(backups)):
+        session.drive("press-ok")
+        session.drive("wait-rows", NOTICE_LIST)
+        for button in (CHECK_BUTTON, APPLY_BUTTON, CLEAN_BUTTON):
+            session.drive("click", button)
+            check(f"box after button {BUTTON_TEXTS[button]}", session.box(),
+                  ("Failure", session.example.interface_text("NoSelectHosts", session.language)))
+            session.drive("press-ok")
+        session.close()
+    with open(hosts, "rb") as file:
+        check("hosts file", file.read(), original)
+    if os.path.exists(backups):
+        raise Failure("a backup folder was made, though nothing was to be written")
+
+
 def backup_catalogue(session):
     """The example with texts of its own, so that what the window shows can only come from it."""
     text, values = session.example.text, session.example.values
@@ -530,6 +556,8 @@ SCENARIOS = [
     ("catalogue without its end marker SC", no_end_marker, "SC", 96),
     ("primary fails, LF-only backup EN", backup_with_lf, "EN", 96),
     ("primary fails, LF-only backup SC", backup_with_lf, "SC", 96),
+    ("buttons before an entry is chosen EN", buttons_before_an_entry, "EN", 96),
+    ("buttons before an entry is chosen SC", buttons_before_an_entry, "SC", 96),
     ("advert show=null: default banner", advert_none, "EN", 96),
     ("advert weekend on a Saturday: the picture", advert_weekend_saturday, "EN", 96),
     ("advert weekend on a Wednesday: default banner", advert_weekend_wednesday, "EN", 96),

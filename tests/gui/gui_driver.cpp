@@ -13,6 +13,8 @@
 //                                      of its control ID
 //   gui_driver pixel ID X Y            the screen's colour (RRGGBB) at X, Y of control ID
 //                                      (client pixels), the main window in front
+//   gui_driver click ID                clicks the main window's button ID (BM_CLICK, posted:
+//                                      what the click opens may wait for the user)
 //   gui_driver box                     the program's message box: title line, then its text
 //   gui_driver press-ok [--exit]       presses OK on that box and waits for it to go; with
 //                                      --exit, waits for the program to end and prints its
@@ -272,6 +274,14 @@ int run(std::vector<std::string> arguments) {
     }
     if (command == "pixel" && count == 4) {
         return print_pixel(arguments);
+    }
+    if (command == "click" && count == 2) {
+        HWND button = program_control(arguments[1]);
+        if (!button) {
+            return timed_out("no such control came");
+        }
+        PostMessageW(button, BM_CLICK, 0, 0);
+        return 0;
     }
     if (command == "box" && count == 1) {
         HWND box = wait_for_window(program_box);
