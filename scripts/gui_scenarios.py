@@ -315,7 +315,8 @@ def check_interface_texts(session, catalogue):
 def check_started_window(session):
     """After the announcement: the caption, the first notices and the country list."""
     session.drive("wait-caption", CAPTION[session.language])
-    check("notice rows", session.lines("rows", NOTICE_LIST), FIRST_NOTICES[session.language])
+    # The advert block comes between the caption and the notices.
+    check("notice rows", session.lines("wait-rows", NOTICE_LIST), FIRST_NOTICES[session.language])
     countries = session.lines("rows", COUNTRY_LIST)
     check("country rows", len(countries), COUNTRY_COUNT)
     check("first country row", countries[0], "Afghanistan\t阿富汗")

@@ -61,14 +61,17 @@ void print(std::string_view text) {
               &written, nullptr);
 }
 
-// Says on standard error which condition did not come, and returns the status for it.
-int timed_out(std::string_view what) {
-    std::string line =
-        "gui_driver: " + std::string(what) + " within " + std::to_string(within.count()) + " ms\n";
+// Says on standard error why the command failed, and returns the status for it.
+int fail(std::string_view why) {
+    std::string line = "gui_driver: " + std::string(why) + "\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
               &written, nullptr);
     return 1;
+}
+
+int timed_out(std::string_view what) {
+    return fail(std::string(what) + " within " + std::to_string(within.count()) + " ms");
 }
 
 // Polls `condition` until it holds or the time is up.
@@ -171,7 +174,7 @@ int print_pixel(const std::vector<std::string>& arguments) {
     POINT point{std::atoi(arguments[2].c_str()), std::atoi(arguments[3].c_str())};
     auto colour = quorvi::gui_test::screen_colour(control, point);
     if (!colour) {
-        return timed_out("the point stayed off the screen");
+        return fail("the point is off the screen");
     }
     print(colour_text(*colour) + "\n");
     return 0;
@@ -195,7 +198,7 @@ int launch(const std::vector<std::string>& program_and_arguments) {
     auto start = std::chrono::steady_clock::now();
     if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started)) {
-        return timed_out("the program could not be started");
+        return fail("the program could not be started");
     }
     UniqueHandle process(started.hProcess);
     UniqueHandle thread(started.hThread);
@@ -216,7 +219,7 @@ int print_list(const std::string& command, const std::string& id_text) {
     if (command == "columns") {
         auto titles = quorvi::gui_test::column_titles(list);
         print_lines(titles.value_or(std::vector<std::string>{}));
-        return titles ? 0 : timed_out("the list view could not be read");
+        return titles ? 0 : fail("the list view could not be read");
     }
     std::optional<std::vector<std::vector<std::string>>> rows;
     bool came = wait_for([&] {
@@ -231,7 +234,7 @@ int print_list(const std::string& command, const std::string& id_text) {
         print(line + "\n");
     }
     if (!rows) {
-        return timed_out("the list view could not be read");
+        return fail("the list view could not be read");
     }
     return came ? 0 : timed_out("the list view got no rows");
 }
