@@ -15,7 +15,10 @@ private_display_pid=""
 demo_prefix=""
 cleanup() {
     [[ -z "$demo_prefix" ]] || WINEPREFIX="$demo_prefix" wineserver -k 2>/dev/null || true
-    [[ -z "$private_display_pid" ]] || kill "$private_display_pid" 2>/dev/null || true
+    if [[ -n "$private_display_pid" ]]; then
+        kill "$private_display_pid" 2>/dev/null || true
+        wait "$private_display_pid" 2>/dev/null || true
+    fi
     scripts/demo-catalogue-server.py stop 2>/dev/null || true
     rm -rf "$work"
 }

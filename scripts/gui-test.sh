@@ -33,7 +33,10 @@ cleanup() {
     for prefix in "${prefixes[@]}"; do
         WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     done
-    [[ -z "$private_display_pid" ]] || kill "$private_display_pid" 2>/dev/null || true
+    if [[ -n "$private_display_pid" ]]; then
+        kill "$private_display_pid" 2>/dev/null || true
+        wait "$private_display_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
