@@ -65,5 +65,12 @@ for dpi in 96 144; do
     prefixes+=("$(source scripts/wine-gui-prefix.sh "$build" "$dpi" && echo "$WINEPREFIX")")
 done
 
+# A new prefix's first window starts its desktop and fills its font cache, which can take longer
+# than a scenario waits for a box; one run of the window tests beforehand pays for that.
+for prefix in "${prefixes[@]}"; do
+    WINEPREFIX="$prefix" WINEDEBUG=-all wine "$build/tests/win/win_screen_tests.exe" \
+        --gtest_filter='ListViewTest.*' >/dev/null 2>&1 </dev/null || true
+done
+
 python3 scripts/gui_scenarios.py --build "$build" --native "$native" --prefix "${prefixes[0]}" \
     --scaled-prefix "${prefixes[1]}" --locales "$locales" --work "$work" "$@"
