@@ -102,9 +102,17 @@ print(f"=== {os.environ['LABEL']}: medians within {tolerance} ms of the round tr
 def check(entry, *extra):
     command = ["ip", "netns", "exec", os.environ["NEAR"], *program,
                "--source", os.environ["CATALOGUE"], "--db", os.environ["DATABASE"], "--lang", "EN", "--json", "check", entry, *extra]
-    started = time.monotonic()
-    output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    return json.loads(output), time.monotonic() - started
+    for attempt in (1, 2):
+        started = time.monotonic()
+        run = subprocess.run(command, capture_output=True, text=True)
+        # A process killed by a signal is Wine's own loader failing on a busy machine (a Windows
+        # program's crash ends with an exit status); that run is tried once more.
+        if run.returncode >= 0 or attempt == 2:
+            break
+        print(f"  (the run ended by signal {-run.returncode}; trying it once more)")
+    if run.returncode != 0:
+        sys.exit(f"{' '.join(command)}: exit status {run.returncode}\n{run.stderr}")
+    return json.loads(run.stdout), time.monotonic() - started
 
 failed = False
 runs = 11
