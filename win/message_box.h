@@ -8,6 +8,8 @@ namespace quorvi::win {
 
 enum class BoxIcon : UINT {
     Error = MB_ICONERROR,              // 16
+    Question = MB_ICONQUESTION,        // 32
+    Warning = MB_ICONWARNING,          // 48
     Information = MB_ICONINFORMATION,  // 64
 };
 

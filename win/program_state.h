@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "iplocation/location_database.h"
 #include "latency/probe.h"
 #include "source/keyvalue_reader.h"
 #include "text/language.h"
@@ -18,6 +19,8 @@ struct ProgramState {
     std::unique_ptr<KeyValueReader> catalogue;  // the interface texts are read from it
     bool from_backup = false;                   // the catalogue came from the backup source
     std::string advert_click_address;           // what a click on the advert picture opens
+    // Read once at start-up and kept: every entry shown looks its addresses up in it.
+    std::unique_ptr<LocationDatabase> locations;
 };
 
 }  // namespace quorvi::win

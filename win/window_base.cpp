@@ -21,7 +21,8 @@ void WindowBase::destroy() {
 bool WindowBase::register_class(WNDCLASSEXW window_class) {
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = &WindowBase::procedure;
-    return RegisterClassExW(&window_class) != 0;
+    // A second window of the class finds it registered by the first.
+    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 HWND WindowBase::create(DWORD extended_style, const wchar_t* class_name, const wchar_t* caption,

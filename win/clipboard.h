@@ -1,0 +1,13 @@
+#pragma once
+// Text for other programs to paste.
+#include <string_view>
+
+namespace quorvi::win {
+
+// Replaces the clipboard's content with `text` (UTF-8) as Unicode text, from which Windows
+// gives programs that ask for ANSI text their own. False when the clipboard could not be opened
+// (another program may hold it for a moment), the memory not be had, or the clipboard refused
+// the text; the clipboard may then have been emptied.
+bool put_text_on_clipboard(std::string_view text);
+
+}  // namespace quorvi::win
