@@ -12,10 +12,19 @@
 //                                      program to end and prints its exit code
 //   gui_driver close                   closes the main window, waits for the program to end
 //                                      and prints its exit code
+//   gui_driver command N [--exit]      posts WM_COMMAND N (no control handle: a menu's command)
+//   gui_driver syscommand N [--exit]   posts WM_SYSCOMMAND N; --exit as for press-ok
+//   gui_driver click ID                a click on the main window's button ID (BM_CLICK)
+//   gui_driver wait-enabled            until the main window takes input
+//   gui_driver menu                    the main window's system menu (tests/gui/menu_listing.h)
+//   gui_driver select ID ROW           selects row ROW of list view ID
+//   gui_driver clipboard [--ansi]      the clipboard's Unicode text (or its ANSI text) as is
+//   gui_driver set-clipboard TEXT      puts TEXT on the clipboard
 #include <windows.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +35,7 @@
 #include "support/unique_handle_win32.h"
 #include "support/wide_text.h"
 #include "tests/gui/remote_list_view.h"
+#include "tests/gui/remote_menu.h"
 
 namespace {
 
@@ -115,10 +125,10 @@ void print_lines(const std::vector<std::string>& lines) {
 
 // Posts `message` to `window` (opening its process first, so that its exit code stays
 // readable), then with `wait_for_exit` waits for the process to end and prints the exit code.
-int post_and_wait(HWND window, UINT message, bool wait_for_exit) {
+int post_and_wait(HWND window, UINT message, bool wait_for_exit, WPARAM wparam = 0) {
     UniqueHandle process(
         OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_of(window)));
-    PostMessageW(window, message, 0, 0);
+    PostMessageW(window, message, wparam, 0);
     if (!wait_for_exit) {
         return 0;
     }
@@ -130,6 +140,45 @@ int post_and_wait(HWND window, UINT message, bool wait_for_exit) {
     GetExitCodeProcess(process.get(), &exit_code);
     print(std::to_string(exit_code) + "\n");
     return 0;
+}
+
+// The clipboard's text in `format` as UTF-8: Unicode text converted, ANSI text as it is.
+std::optional<std::string> clipboard_text(UINT format) {
+    if (!OpenClipboard(nullptr)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text;
+    if (HANDLE data = GetClipboardData(format)) {
+        if (const void* locked = GlobalLock(data)) {
+            text = format == CF_UNICODETEXT ? utf8_from_wide(static_cast<const wchar_t*>(locked))
+                                            : std::string(static_cast<const char*>(locked));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+bool set_clipboard_text(const std::string& text) {
+    std::wstring wide = wide_from_utf8(text);
+    if (!OpenClipboard(nullptr)) {
+        return false;
+    }
+    EmptyClipboard();
+    std::size_t size = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    void* locked = memory ? GlobalLock(memory) : nullptr;
+    bool set = false;
+    if (locked) {
+        std::memcpy(locked, wide.c_str(), size);
+        GlobalUnlock(memory);
+        set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    }
+    if (memory && !set) {
+        GlobalFree(memory);
+    }
+    CloseClipboard();
+    return set;
 }
 
 int run(std::vector<std::string> arguments) {
@@ -192,6 +241,46 @@ int run(std::vector<std::string> arguments) {
     if (command == "press-ok" && (arguments.size() == 1 || arguments[1] == "--exit")) {
         HWND box = wait_for_window(program_box);
         return box ? post_and_wait(GetDlgItem(box, IDOK), BM_CLICK, arguments.size() == 2) : 1;
+    }
+    if ((command == "command" || command == "syscommand") &&
+        (arguments.size() == 2 || (arguments.size() == 3 && arguments[2] == "--exit"))) {
+        HWND program = wait_for_window(main_window);
+        UINT message = command == "command" ? WM_COMMAND : WM_SYSCOMMAND;
+        auto id = static_cast<WPARAM>(std::strtoul(arguments[1].c_str(), nullptr, 10));
+        return program ? post_and_wait(program, message, arguments.size() == 3, id) : 1;
+    }
+    if (command == "click" && arguments.size() == 2) {
+        HWND button = program_control(arguments[1].c_str());
+        return button ? post_and_wait(button, BM_CLICK, false) : 1;
+    }
+    if (command == "wait-enabled" && arguments.size() == 1) {
+        return wait_for([] {
+            HWND program = main_window();
+            return program && IsWindowEnabled(program);
+        })
+                   ? 0
+                   : 1;
+    }
+    if (command == "menu" && arguments.size() == 1) {
+        HWND program = wait_for_window(main_window);
+        auto listing = program ? quorvi::gui_test::system_menu_listing(program) : std::nullopt;
+        if (!listing || listing->empty()) {
+            return 1;
+        }
+        print(*listing);
+        return 0;
+    }
+    if (command == "select" && arguments.size() == 3) {
+        HWND list = program_control(arguments[1].c_str());
+        return list && quorvi::gui_test::select_row(list, std::atoi(arguments[2].c_str())) ? 0 : 1;
+    }
+    if (command == "clipboard" && (arguments.size() == 1 || arguments[1] == "--ansi")) {
+        auto text = clipboard_text(arguments.size() == 1 ? CF_UNICODETEXT : CF_TEXT);
+        print(text.value_or(""));
+        return text ? 0 : 1;
+    }
+    if (command == "set-clipboard" && arguments.size() == 2) {
+        return set_clipboard_text(arguments[1]) ? 0 : 1;
     }
     if (command == "close" && arguments.size() == 1) {
         HWND program = wait_for_window(main_window);
