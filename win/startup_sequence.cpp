@@ -153,14 +153,16 @@ bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
     fill_country_list(window.list(kCountryList));
     window.set_caption(startup_caption(state));
 
+    // Before the advert's download, during which the window takes input: an entry chosen from
+    // the group menu meanwhile keeps its domain list.
+    show_first_notices(window.list(kNoticeList), state.language);
+
     Advert advert;
     run_in_background([&] { advert = load_advert(state, options, default_advert); });
     if (advert.picture) {
         window.show_advert_picture(*advert.picture);
     }
     state.advert_click_address = std::move(advert.click_address);
-
-    show_first_notices(window.list(kNoticeList), state.language);
     return true;
 }
 
