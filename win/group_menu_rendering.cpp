@@ -31,6 +31,7 @@ void render_group(Menu menu, const MenuItem& group, MenuPictures& pictures, SIZE
 void render_group_menu(Menu menu, const std::vector<MenuItem>& items, MenuPictures& pictures,
                        SIZE picture_size, const BuiltInPictureKeys& built_in_pictures) {
     menu.delete_all_items();
+    menu.use_picture_column();
     for (const MenuItem& item : items) {
         switch (item.kind) {
             case MenuItem::Kind::Group:

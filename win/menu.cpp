@@ -67,6 +67,16 @@ void Menu::delete_all_items() {
     }
 }
 
+void Menu::use_picture_column() {
+    MENUINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIM_STYLE;
+    if (GetMenuInfo(handle_, &info)) {
+        info.dwStyle &= ~static_cast<DWORD>(MNS_CHECKORBMP);
+        SetMenuInfo(handle_, &info);
+    }
+}
+
 bool Menu::append_text_item(std::string_view text, UINT id, UINT flags) {
     std::wstring wide = menu_text(text);
     return AppendMenuW(handle_, flags, id, (flags & MF_SEPARATOR) ? nullptr : wide.c_str()) != 0;

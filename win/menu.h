@@ -27,6 +27,10 @@ class Menu {
     // Deletes the top item as many times as the menu has items.
     void delete_all_items();
 
+    // Pictures get a column of their own beside the captions. A window's system menu draws them
+    // in the check marks' narrow column instead, where a wider picture covers the caption.
+    void use_picture_column();
+
     // Appends an item; with MF_SEPARATOR in `flags` a separator that still carries `id`.
     bool append_text_item(std::string_view text, UINT id, UINT flags);
     // Inserts a command before `position` (-1: at the end). The picture is drawn by the owner

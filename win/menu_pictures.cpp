@@ -34,7 +34,9 @@ bool MenuPictures::measure(MEASUREITEMSTRUCT& item) const {
     if (!picture) {
         return false;
     }
-    item.itemWidth = static_cast<UINT>(picture->size.cx);
+    // A quarter of the picture's width as room around it, since Wine starts the caption right
+    // where the picture's column ends.
+    item.itemWidth = static_cast<UINT>(picture->size.cx + picture->size.cx / 4);
     item.itemHeight = static_cast<UINT>(picture->size.cy);
     return true;
 }

@@ -75,6 +75,12 @@ TEST_F(GroupMenuTest, ModelRenderedTopToBottomIntoTheEmptiedSystemMenu) {
                       built_in);
 
     ASSERT_EQ(menu.item_count(), 8);
+    MENUINFO style{};
+    style.cbSize = sizeof(style);
+    style.fMask = MIM_STYLE;
+    ASSERT_TRUE(GetMenuInfo(menu.handle(), &style));
+    EXPECT_FALSE(style.dwStyle & MNS_CHECKORBMP)
+        << "pictures in the check marks' column would cover the captions";
     Item b = item_at(menu.handle(), 0);
     EXPECT_EQ(b.caption, "B && C") << "an ampersand of the catalogue is no mnemonic";
     EXPECT_EQ(b.picture, 0u) << "an ICO that does not decode gives no picture";
@@ -151,7 +157,7 @@ TEST_F(GroupMenuTest, ThePictureIsDrawnByTheWindowWithItsTransparency) {
     measured.itemData = key;
     EXPECT_TRUE(
         SendMessageW(window_.handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measured)));
-    EXPECT_EQ(measured.itemWidth, 16u);
+    EXPECT_EQ(measured.itemWidth, 20u) << "with room beside the picture";
     EXPECT_EQ(measured.itemHeight, 16u);
 
     // The 2 x 2 picture scaled to 16 x 16 and centred in a 20 x 16 area, over white: opaque red
