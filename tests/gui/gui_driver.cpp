@@ -14,6 +14,9 @@
 //                                      and prints its exit code
 //   gui_driver command N [--exit]      posts WM_COMMAND N (no control handle: a menu's command)
 //   gui_driver syscommand N [--exit]   posts WM_SYSCOMMAND N; --exit as for press-ok
+//   gui_driver show N CAPTION          posts WM_COMMAND N, waits until the caption is CAPTION and
+//                                      the window takes input again, and prints the milliseconds
+//                                      that took
 //   gui_driver click ID                a click on the main window's button ID (BM_CLICK)
 //   gui_driver wait-enabled            until the main window takes input
 //   gui_driver menu                    the main window's system menu (tests/gui/menu_listing.h)
@@ -248,6 +251,20 @@ int run(std::vector<std::string> arguments) {
         UINT message = command == "command" ? WM_COMMAND : WM_SYSCOMMAND;
         auto id = static_cast<WPARAM>(std::strtoul(arguments[1].c_str(), nullptr, 10));
         return program ? post_and_wait(program, message, arguments.size() == 3, id) : 1;
+    }
+    if (command == "show" && arguments.size() == 3) {
+        HWND program = wait_for_window(main_window);
+        if (!program) {
+            return 1;
+        }
+        auto started = std::chrono::steady_clock::now();
+        PostMessageW(program, WM_COMMAND, std::strtoul(arguments[1].c_str(), nullptr, 10), 0);
+        bool shown = wait_for(
+            [&] { return window_text(program) == arguments[2] && IsWindowEnabled(program); });
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started);
+        print(std::to_string(elapsed.count()) + "\n");
+        return shown ? 0 : 1;
     }
     if (command == "click" && arguments.size() == 2) {
         HWND button = program_control(arguments[1].c_str());
