@@ -248,6 +248,23 @@ take_menu_screenshots() {
 declare -A ENTRY_302_CAPTION=([EN]="Quorvi Hosts Editor - Downloads - Mirror network - Checking Mode: TCP"
     [SC]="Quorvi Hosts Editor - Downloads - 镜像网络 - 测速模式: TCP")
 
+# Each press opens the menu once: after Escape no second menu follows.
+right_presses_open_the_menu() {
+    start "$example"
+    for press in "0 right" "1006 right" "1006 left" "1001 right" "1002 right" "1005 right"; do
+        drive press $press >/dev/null || fail "no press on $press"
+        drive --within 5000 wait-popup-menu >/dev/null || fail "no menu after the press on $press"
+        xdotool key Escape
+        sleep 0.5
+        if drive --within 1000 wait-popup-menu >/dev/null; then
+            fail "a second menu after the press on $press"
+            xdotool key Escape
+        fi
+    done
+    drive close >/dev/null
+    expect_exit "exit code"
+}
+
 entry_shown() {
     for language in EN SC; do
         start "$example"
@@ -373,7 +390,10 @@ button_is_no_menu_command() {
 
 closing() {
     start "$example"
-    xdotool mousemove 300 200 click 1 key alt+F4
+    # A click first makes the window the one that takes the keys.
+    drive press 1001 left >/dev/null
+    sleep 0.5
+    xdotool key alt+F4
     expect_exit "exit code after Alt+F4"
     start "$example"
     drive syscommand 61472 >/dev/null
@@ -395,6 +415,7 @@ figures() {
 failed=0
 scenario menu-in-both-languages menu_in_both_languages
 scenario pictures-of-the-groups pictures_of_the_groups
+scenario right-presses-open-the-menu right_presses_open_the_menu
 scenario entry-shown entry_shown
 scenario data-exception data_exception
 scenario mode-switch-twice mode_switch_twice

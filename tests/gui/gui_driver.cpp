@@ -18,6 +18,10 @@
 //                                      the window takes input again, and prints the milliseconds
 //                                      that took
 //   gui_driver click ID                a click on the main window's button ID (BM_CLICK)
+//   gui_driver press ID right|left     presses and releases that mouse button over the middle of
+//                                      the main window's control ID (0: the window's own surface
+//                                      between the two lists)
+//   gui_driver wait-popup-menu         until a menu is open on the screen
 //   gui_driver wait-enabled            until the main window takes input
 //   gui_driver menu                    the main window's system menu (tests/gui/menu_listing.h)
 //   gui_driver select ID ROW           selects row ROW of list view ID
@@ -184,6 +188,46 @@ bool set_clipboard_text(const std::string& text) {
     return set;
 }
 
+// The window's own surface shows in the gap between the address list and the notice list.
+constexpr POINT kWindowSurface{363, 150};
+
+// Moves the cursor over `point` (screen coordinates) and clicks `button` there.
+bool press_at(POINT point, bool right) {
+    if (!SetCursorPos(point.x, point.y)) {
+        return false;
+    }
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+// The middle of the main window's control `id`, or the window surface's point for 0.
+std::optional<POINT> press_point(HWND program, int id) {
+    if (id == 0) {
+        POINT point = kWindowSurface;
+        HDC screen = GetDC(nullptr);
+        int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        point.x = MulDiv(point.x, dpi, 96);
+        point.y = MulDiv(point.y, dpi, 96);
+        return ClientToScreen(program, &point) ? std::optional(point) : std::nullopt;
+    }
+    RECT bounds{};
+    HWND control = GetDlgItem(program, id);
+    if (!control || !GetWindowRect(control, &bounds)) {
+        return std::nullopt;
+    }
+    return POINT{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+}
+
+// A menu on the screen: the system's popup menu window class.
+HWND open_menu() {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
 int run(std::vector<std::string> arguments) {
     if (arguments.size() >= 2 && arguments[0] == "--within") {
         within = std::chrono::milliseconds(std::atoi(arguments[1].c_str()));
@@ -269,6 +313,16 @@ int run(std::vector<std::string> arguments) {
     if (command == "click" && arguments.size() == 2) {
         HWND button = program_control(arguments[1].c_str());
         return button ? post_and_wait(button, BM_CLICK, false) : 1;
+    }
+    if (command == "press" && arguments.size() == 3 &&
+        (arguments[2] == "right" || arguments[2] == "left")) {
+        HWND program = wait_for_window(main_window);
+        std::optional<POINT> point =
+            program ? press_point(program, std::atoi(arguments[1].c_str())) : std::nullopt;
+        return point && press_at(*point, arguments[2] == "right") ? 0 : 1;
+    }
+    if (command == "wait-popup-menu" && arguments.size() == 1) {
+        return wait_for_window(open_menu) ? 0 : 1;
     }
     if (command == "wait-enabled" && arguments.size() == 1) {
         return wait_for([] {
