@@ -19,15 +19,15 @@ namespace {
 constexpr int kOpenAttempts = 10;
 constexpr std::chrono::milliseconds kOpenRetryDelay{20};
 
-// The clipboard opened with no owner window, closed on every way out.
+// The clipboard opened for `owner`, closed on every way out.
 class OpenClipboardScope {
   public:
-    OpenClipboardScope() {
+    explicit OpenClipboardScope(HWND owner) {
         for (int attempt = 0; attempt < kOpenAttempts && !open_; ++attempt) {
             if (attempt > 0) {
                 std::this_thread::sleep_for(kOpenRetryDelay);
             }
-            open_ = OpenClipboard(nullptr) != 0;
+            open_ = OpenClipboard(owner) != 0;
         }
     }
     ~OpenClipboardScope() {
@@ -68,8 +68,8 @@ UniqueGlobal global_copy(const std::wstring& text) {
 
 }  // namespace
 
-bool put_text_on_clipboard(std::string_view text) {
-    OpenClipboardScope clipboard;
+bool put_text_on_clipboard(HWND owner, std::string_view text) {
+    OpenClipboardScope clipboard(owner);
     if (!clipboard || !EmptyClipboard()) {
         return false;
     }

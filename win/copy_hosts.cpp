@@ -26,7 +26,7 @@ void copy_current_hosts(const MainWindow& window, int selected_row, const Messag
         show_message(messages.copy_refused(), title, BoxIcon::Warning);
         return;
     }
-    bool copied = put_text_on_clipboard(*lines);
+    bool copied = put_text_on_clipboard(window.handle(), *lines);
     show_message(messages.hosts_copied(copied), title,
                  copied ? BoxIcon::Information : BoxIcon::Warning);
 }

@@ -312,7 +312,8 @@ mode_switch_twice() {
     box_is "Mode Switch" "Checking Mode Switch to: ICMP"
     expect_line "caption in ICMP" "$(drive caption)" "${startup/TCP/ICMP}"
     drive press-ok >/dev/null
-    sleep 1.5
+    sleep 0.5
+    drive --within 1500 box >/dev/null && fail "a second box after one mode switch"
     drive command 60000 >/dev/null
     box_is "Mode Switch" "Checking Mode Switch to: TCP"
     drive press-ok >/dev/null
@@ -397,6 +398,8 @@ closing() {
     expect_exit "exit code after Alt+F4"
     start "$example"
     drive syscommand 61472 >/dev/null
+    sleep 1
+    expect_line "minimized by the title bar's button" "$(drive minimized)" "yes"
     drive command 61536 >/dev/null
     expect_exit "exit code after minimizing, then the exit command"
 }

@@ -22,6 +22,7 @@
 //                                      the main window's control ID (0: the window's own surface
 //                                      between the two lists)
 //   gui_driver wait-popup-menu         until a menu is open on the screen
+//   gui_driver minimized               "yes" or "no": whether the main window is minimized
 //   gui_driver wait-enabled            until the main window takes input
 //   gui_driver menu                    the main window's system menu (tests/gui/menu_listing.h)
 //   gui_driver select ID ROW           selects row ROW of list view ID
@@ -320,6 +321,11 @@ int run(std::vector<std::string> arguments) {
         std::optional<POINT> point =
             program ? press_point(program, std::atoi(arguments[1].c_str())) : std::nullopt;
         return point && press_at(*point, arguments[2] == "right") ? 0 : 1;
+    }
+    if (command == "minimized" && arguments.size() == 1) {
+        HWND program = wait_for_window(main_window);
+        print(program ? (IsIconic(program) ? "yes\n" : "no\n") : "");
+        return program ? 0 : 1;
     }
     if (command == "wait-popup-menu" && arguments.size() == 1) {
         return wait_for_window(open_menu) ? 0 : 1;
