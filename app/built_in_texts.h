@@ -26,6 +26,20 @@ inline constexpr BuiltInText kTooLargeCatalogueMessage{
     "数据文件大于16 MiB,不是有效的数据: "};
 inline constexpr BuiltInText kNoEntryMessage{"No entry has the id ", "没有该编号的条目: "};
 
+// The group menu's commands.
+inline constexpr BuiltInText kModeSwitchedMessage{"Checking Mode Switch to: ",
+                                                  "测速模式已切换为: "};
+inline constexpr BuiltInText kModeSwitchTitle{"Mode Switch", "模式切换"};
+inline constexpr BuiltInText kLoadingMessage{"Loading....please wait!", "正在加载中....请稍候!"};
+inline constexpr BuiltInText kHostsCopiedMessage{"hosts have been copied to the clipboard",
+                                                 "hosts已复制到剪贴板"};
+inline constexpr BuiltInText kHostsCopyFailedMessage{"hosts copy to clipboard failed",
+                                                     "hosts复制到剪贴板失败"};
+inline constexpr BuiltInText kCopyHostsTitle{"Copy the current hosts", "复制当前hosts"};
+inline constexpr BuiltInText kCopyRefusedMessage{
+    "The chosen address is not an IPv4 address; nothing was copied.",
+    "所选地址不是IPv4地址,未复制任何内容。"};
+
 inline constexpr BuiltInText kInvalidAddressMessage{
     "The chosen address is not an IPv4 address; nothing was written.",
     "所选地址不是IPv4地址,未写入任何内容。"};

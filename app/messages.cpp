@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/built_in_texts.h"
+#include "groups/group_entry.h"
 #include "support/file_io.h"
 #include "support/text.h"
 #include "text/interface_text.h"
@@ -74,6 +75,30 @@ std::string Messages::no_entry(std::int32_t command_id) const {
 
 std::string Messages::data_exception() const {
     return std::string(kDataException);
+}
+
+std::string Messages::data_exception_title(std::string_view group) const {
+    return is_reverse_proxy_group(group) ? "Error1" : "Error2";
+}
+
+std::string Messages::mode_switched(CheckMode mode) const {
+    return std::string(kModeSwitchedMessage.in(language_)) + std::string(check_mode_name(mode));
+}
+
+std::string Messages::loading() const {
+    return std::string(kLoadingMessage.in(language_));
+}
+
+std::string Messages::loading(std::size_t done, std::size_t total) const {
+    return loading() + "  " + std::to_string(done) + " / " + std::to_string(total);
+}
+
+std::string Messages::hosts_copied(bool copied) const {
+    return std::string((copied ? kHostsCopiedMessage : kHostsCopyFailedMessage).in(language_));
+}
+
+std::string Messages::copy_refused() const {
+    return std::string(kCopyRefusedMessage.in(language_));
 }
 
 std::string Messages::skipped_domain(std::string_view name) const {

@@ -1,12 +1,14 @@
 #pragma once
 // From what a use case returned to what the user reads, in the interface language: the
 // catalogue's interface texts where it has one, the built-in tables otherwise.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "app/catalogue_loading.h"
 #include "app/hosts_actions.h"
+#include "latency/probe.h"
 #include "source/keyvalue_reader.h"
 #include "text/language.h"
 
@@ -32,6 +34,16 @@ class Messages {
     std::string missing_database(std::string_view given) const;
     std::string no_entry(std::int32_t command_id) const;
     std::string data_exception() const;
+    // "Error1" for an entry of the reverse-proxy group, "Error2" for any other.
+    std::string data_exception_title(std::string_view group) const;
+
+    // The group menu's commands: the mode switch, the progress while an entry's rows fill, and
+    // the copy of its hosts lines.
+    std::string mode_switched(CheckMode mode) const;
+    std::string loading() const;
+    std::string loading(std::size_t done, std::size_t total) const;
+    std::string hosts_copied(bool copied) const;
+    std::string copy_refused() const;
 
     // The outcome of a hosts action; `backup_name` names the backup a restore used.
     std::string hosts_action(HostsAction action, const HostsActionResult& result,

@@ -72,5 +72,10 @@ for prefix in "${prefixes[@]}"; do
         --gtest_filter='ListViewTest.*' >/dev/null 2>&1 </dev/null || true
 done
 
+status=0
 python3 scripts/gui_scenarios.py --build "$build" --native "$native" --prefix "${prefixes[0]}" \
-    --scaled-prefix "${prefixes[1]}" --locales "$locales" --work "$work" "$@"
+    --scaled-prefix "${prefixes[1]}" --locales "$locales" --work "$work" "$@" || status=1
+# The group menu and the workflow through it, in the same prefix and locales.
+WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/group-menu.sh "$build" \
+    "$build/screenshots" "$@" || status=1
+exit "$status"

@@ -8,7 +8,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 xvfb imagemagick
     libssl-dev zlib1g-dev libcurl4-openssl-dev libpng-dev
     nlohmann-json3-dev libcli11-dev googletest libgtest-dev libbenchmark-dev
-    tor-geoipdb iso-codes fonts-wine fonts-wqy-microhei locales
+    tor-geoipdb iso-codes fonts-wine fonts-wqy-microhei xdotool locales
     librsvg2-bin fonts-dejavu-core fonts-dejavu-extra
 )
 

@@ -43,28 +43,6 @@ void run_in_background(const std::function<void()>& work) {
     }
 }
 
-void process_messages_for(std::chrono::milliseconds duration) {
-    auto end = std::chrono::steady_clock::now() + duration;
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return;
-        }
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam));  // for the message loop
-                return;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-}
-
 void call_on_window_thread(HWND window, const std::function<void()>& call) {
     SendMessageW(window, kCallOnWindowThread, 0, reinterpret_cast<LPARAM>(&call));
 }

@@ -3,7 +3,6 @@
 // and the way back for the work to ask that thread for something (a message box).
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 
 namespace quorvi::win {
@@ -18,10 +17,6 @@ inline constexpr UINT kPostedCall = WM_APP + 2;
 // its messages; returns when the work has ended, rethrowing what it threw. The process ends at
 // once, with exit code 0, when the program is closed meanwhile.
 void run_in_background(const std::function<void()>& work);
-
-// Processes the calling thread's messages for `duration`, so that the window stays responsive
-// through a deliberate pause.
-void process_messages_for(std::chrono::milliseconds duration);
 
 // From a worker thread: runs `call` on `window`'s thread and returns when it has ended.
 // post_to_window_thread returns at once; a call the window never gets to is dropped.

@@ -9,7 +9,9 @@
 #include "app/messages.h"
 #include "support/text_lines.h"
 #include "win/background_work.h"
+#include "win/event_wait.h"
 #include "win/message_box.h"
+#include "win/window_input_pause.h"
 
 namespace quorvi::win {
 
@@ -36,10 +38,11 @@ std::vector<std::string> nonempty_lines(std::string_view text) {
 // moment) with the window refusing input meanwhile, then reports as the user expects.
 void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
              const std::function<HostsActionResult()>& act) {
-    EnableWindow(window.handle(), FALSE);
     HostsActionResult result;
-    run_in_background([&] { result = act(); });
-    EnableWindow(window.handle(), TRUE);
+    {
+        WindowInputPause pause(window.handle());
+        run_in_background([&] { result = act(); });
+    }
 
     Messages messages(state.catalogue.get(), state.language, false);
     std::string text = messages.hosts_action(action, result);
@@ -54,9 +57,8 @@ void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
     }
     window.set_hosts_lines(nonempty_lines(result.new_bytes));
     show_message(text, kCompleteTitle, BoxIcon::Information);
-    EnableWindow(window.handle(), FALSE);
-    process_messages_for(kPauseAfterRewrite);
-    EnableWindow(window.handle(), TRUE);
+    WindowInputPause pause(window.handle());
+    wait_processing_events(kPauseAfterRewrite);
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ LONG side(unsigned stored) {
     return stored == 0 ? 256 : static_cast<LONG>(stored);
 }
 
+void append_little_endian(std::string& bytes, std::uint32_t value, int size) {
+    for (int index = 0; index < size; ++index) {
+        bytes += static_cast<char>(value >> (8 * index) & 0xFF);
+    }
+}
+
+// A side of 256 is stored as 0.
+char stored_side(LONG side) {
+    return static_cast<char>(side >= 256 ? 0 : side);
+}
+
 }  // namespace
 
 std::vector<IconDirectoryEntry> icon_directory_entries(std::string_view directory) {
@@ -60,6 +71,26 @@ std::optional<IconDirectoryEntry> largest_icon_entry(std::string_view directory)
         }
     }
     return largest;
+}
+
+std::string icon_file_of_image(const IconDirectoryEntry& entry, std::string_view image) {
+    // A file's entry is the resource's with a 4-byte file offset in place of the 2-byte id.
+    constexpr std::uint32_t kImageOffset = kHeaderSize + kEntrySize + 2;
+    std::string file;
+    file.reserve(kImageOffset + image.size());
+    append_little_endian(file, 0, 2);
+    append_little_endian(file, kIconType, 2);
+    append_little_endian(file, 1, 2);
+    file += stored_side(entry.size.cx);
+    file += stored_side(entry.size.cy);
+    file += '\0';                      // colours
+    file += '\0';                      // reserved
+    append_little_endian(file, 1, 2);  // planes
+    append_little_endian(file, static_cast<std::uint32_t>(entry.bit_count), 2);
+    append_little_endian(file, static_cast<std::uint32_t>(image.size()), 4);
+    append_little_endian(file, kImageOffset, 4);
+    file.append(image);
+    return file;
 }
 
 }  // namespace quorvi::win

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,5 +21,9 @@ std::vector<IconDirectoryEntry> icon_directory_entries(std::string_view director
 
 // The entry with the most pixels, the deeper colour among equals.
 std::optional<IconDirectoryEntry> largest_icon_entry(std::string_view directory);
+
+// An icon file holding just `image`, the bytes of an icon resource's image (RT_ICON) that
+// `entry` describes: decoders read icon files, not the bare images the resource keeps.
+std::string icon_file_of_image(const IconDirectoryEntry& entry, std::string_view image);
 
 }  // namespace quorvi::win

@@ -12,6 +12,7 @@
 #include "win/message_loop.h"
 #include "win/program_state.h"
 #include "win/startup_sequence.h"
+#include "win/window_group_menu.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     // The program runs elevated: DLLs come from System32 only, never from the current or the
@@ -33,6 +34,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
         handle_control_click(control, window, state);
     });
     window.show(show_command);
+    // Declared after the window, so that it lets go of the window before the window goes.
+    quorvi::win::WindowGroupMenu group_menu(window, state);
 
     quorvi::win::BuiltInEndpoints endpoints = quorvi::win::built_in_endpoints();
     quorvi::win::ProgramOptions options =
@@ -40,7 +43,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     state.hosts_target = quorvi::HostsTarget::at(quorvi::path_from_utf8(options.hosts_file),
                                                  quorvi::path_from_utf8(options.backup_directory));
     // A start-up that ends the program has told the user why; the exit code stays 0.
-    if (!quorvi::win::run_startup_sequence(window, options, endpoints.default_advert, state)) {
+    if (!quorvi::win::run_startup_sequence(window, options, endpoints.default_advert, state,
+                                           group_menu)) {
         return 0;
     }
     return quorvi::win::run_message_loop();

@@ -83,6 +83,13 @@ void MainWindow::set_caption(std::string_view caption) {
     SetWindowTextW(handle(), wide_from_utf8(caption).c_str());
 }
 
+std::string MainWindow::caption() const {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(handle(), text.data(), static_cast<int>(text.size()))));
+    return utf8_from_wide(text);
+}
+
 void MainWindow::set_control_text(ControlId id, std::string_view text) {
     SetWindowTextW(control(id), windows_text(text).c_str());
 }

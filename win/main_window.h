@@ -34,6 +34,7 @@ class MainWindow : public WindowBase {
     void show(int show_command);
 
     void set_caption(std::string_view caption);
+    std::string caption() const;
     void set_control_text(ControlId id, std::string_view text);
     HWND control(ControlId id) const;
     ListView list(ControlId id) const { return ListView(control(id)); }

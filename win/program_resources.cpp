@@ -28,6 +28,11 @@ std::optional<IconImage> largest_icon_image(HINSTANCE instance, int id) {
     return IconImage{*entry, bytes};
 }
 
+std::string icon_file(HINSTANCE instance, int id) {
+    std::optional<IconImage> image = largest_icon_image(instance, id);
+    return image ? icon_file_of_image(image->entry, image->bytes) : std::string();
+}
+
 UniqueIcon load_scaled_icon(HINSTANCE instance, int id, const DpiScale& scale) {
     std::optional<IconDirectoryEntry> entry =
         largest_icon_entry(resource_bytes(instance, id, RT_GROUP_ICON));

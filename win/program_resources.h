@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "win/dpi_scale.h"
@@ -22,6 +23,10 @@ struct IconImage {
 
 // The largest image of icon group `id`.
 std::optional<IconImage> largest_icon_image(HINSTANCE instance, int id);
+
+// The largest image of icon group `id` as an icon file, for the picture decoder; empty when the
+// module has no such icon.
+std::string icon_file(HINSTANCE instance, int id);
 
 // Icon group `id` at its largest image's own size scaled to `scale`'s DPI.
 UniqueIcon load_scaled_icon(HINSTANCE instance, int id, const DpiScale& scale);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/hosts_actions.h"
+#include "iplocation/location_database.h"
 #include "latency/probe.h"
 #include "source/keyvalue_reader.h"
 #include "text/language.h"
@@ -23,6 +24,8 @@ struct ProgramState {
     bool hides_delays = false;                  // the shown entry answers "Normal", not delays
     HostsTarget hosts_target = HostsTarget::system();
     CheckRun check_run;
+    // Read once at start-up and kept: every entry shown looks its addresses up in it.
+    std::unique_ptr<LocationDatabase> locations;
 };
 
 }  // namespace quorvi::win

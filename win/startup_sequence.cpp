@@ -1,7 +1,6 @@
 #include "win/startup_sequence.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "win/icon_button.h"
 #include "win/message_box.h"
 #include "win/version.h"
+#include "win/window_input_pause.h"
 
 namespace quorvi::win {
 
@@ -49,11 +49,6 @@ constexpr std::array<TextTarget, 9> kImmediateTexts{{
     {"Delay", kAddressList, 2},
     {"Hosts_rules_domain", kNoticeList, 0},
 }};
-
-bool location_database_present() {
-    std::error_code error;
-    return std::filesystem::is_regular_file(location_database_path({}), error);
-}
 
 void apply_interface_texts(MainWindow& window, const Messages& messages) {
     for (const TextTarget& target : kImmediateTexts) {
@@ -119,14 +114,17 @@ Advert load_advert(const ProgramState& state, const ProgramOptions& options,
 }  // namespace
 
 bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
-                          std::string_view default_advert, ProgramState& state) {
+                          std::string_view default_advert, ProgramState& state,
+                          WindowGroupMenu& group_menu) {
     state.check_mode = CheckMode::Tcp;
     warm_up_network();
     scan_icon_buttons(window.handle());
     state.language = system_language();
     Messages messages(nullptr, state.language, false);
 
-    if (!location_database_present()) {
+    // Checked before anything is downloaded: without it no entry can be shown.
+    state.locations = LocationDatabase::open(location_database_path({}));
+    if (!state.locations) {
         show_message(messages.missing_database({}), kFailedTitle, BoxIcon::Error);
         return false;
     }
@@ -151,12 +149,18 @@ bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
     messages = Messages(state.catalogue.get(), state.language, false);
 
     apply_interface_texts(window, messages);
+    group_menu.build();
     show_announcement(state, messages);
     fill_country_list(window.list(kCountryList));
     window.set_caption(startup_caption(state));
 
+    // The group menu is live now: the window repaints during the advert's download but takes
+    // no input, so no entry shown meanwhile can lose its domain list to the first notices.
     Advert advert;
-    run_in_background([&] { advert = load_advert(state, options, default_advert); });
+    {
+        WindowInputPause pause(window.handle());
+        run_in_background([&] { advert = load_advert(state, options, default_advert); });
+    }
     if (advert.picture) {
         window.show_advert_picture(*advert.picture);
     }

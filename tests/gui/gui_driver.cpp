@@ -15,6 +15,22 @@
 //                                      (client pixels), the main window in front
 //   gui_driver click ID                clicks the main window's button ID (BM_CLICK, posted:
 //                                      what the click opens may wait for the user)
+//   gui_driver command N [--exit]      posts WM_COMMAND N (no control handle: a menu's command);
+//                                      --exit as for press-ok
+//   gui_driver syscommand N [--exit]   posts WM_SYSCOMMAND N
+//   gui_driver show N CAPTION          posts WM_COMMAND N, waits until the caption is CAPTION and
+//                                      the window takes input again, and prints the milliseconds
+//                                      that took
+//   gui_driver press ID right|left     presses and releases that mouse button over the middle of
+//                                      the main window's control ID (0: the window's own surface
+//                                      between the two lists)
+//   gui_driver wait-popup-menu         until a menu is open on the screen
+//   gui_driver minimized               "yes" or "no": whether the main window is minimized
+//   gui_driver wait-enabled            until the main window takes input
+//   gui_driver menu                    the main window's system menu (tests/gui/menu_listing.h)
+//   gui_driver select ID ROW           selects row ROW of list view ID
+//   gui_driver clipboard [--ansi]      the clipboard's Unicode text (or its ANSI text) as is
+//   gui_driver set-clipboard TEXT      puts TEXT on the clipboard
 //   gui_driver box                     the program's message box: title line, then its text
 //   gui_driver press-ok [--exit]       presses OK on that box and waits for it to go; with
 //                                      --exit, waits for the program to end and prints its
@@ -37,8 +53,10 @@
 
 #include "support/unique_handle_win32.h"
 #include "support/wide_text.h"
+#include "tests/gui/desktop_actions.h"
 #include "tests/gui/program_windows.h"
 #include "tests/gui/remote_list_view.h"
+#include "tests/gui/remote_menu.h"
 #include "tests/gui/screen_colour.h"
 
 namespace {
@@ -142,6 +160,33 @@ int press_ok(bool wait_for_exit) {
     return wait_for([box] { return !IsWindow(box) || !IsWindowVisible(box); })
                ? 0
                : timed_out("the message box stayed open");
+}
+
+// Posts a command to the main window; with `wait_for_exit`, waits for the program to end and
+// prints its exit code.
+int post_command(UINT message, const std::string& id_text, bool wait_for_exit) {
+    HWND program = wait_for_window(main_window);
+    if (!program) {
+        return timed_out("no main window came");
+    }
+    UniqueHandle process = open_process_of(program);
+    PostMessageW(program, message, std::strtoul(id_text.c_str(), nullptr, 10), 0);
+    return wait_for_exit ? print_exit_code(process) : 0;
+}
+
+int show_entry(const std::string& id_text, const std::string& caption) {
+    HWND program = wait_for_window(main_window);
+    if (!program) {
+        return timed_out("no main window came");
+    }
+    auto started = std::chrono::steady_clock::now();
+    PostMessageW(program, WM_COMMAND, std::strtoul(id_text.c_str(), nullptr, 10), 0);
+    bool shown =
+        wait_for([&] { return window_text(program) == caption && IsWindowEnabled(program); });
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    print(std::to_string(elapsed.count()) + "\n");
+    return shown ? 0 : timed_out("the entry was not shown");
 }
 
 int close_program() {
@@ -285,6 +330,64 @@ int run(std::vector<std::string> arguments) {
         }
         PostMessageW(button, BM_CLICK, 0, 0);
         return 0;
+    }
+    if ((command == "command" || command == "syscommand") &&
+        (count == 2 || (count == 3 && arguments[2] == "--exit"))) {
+        return post_command(command == "command" ? WM_COMMAND : WM_SYSCOMMAND, arguments[1],
+                            count == 3);
+    }
+    if (command == "show" && count == 3) {
+        return show_entry(arguments[1], arguments[2]);
+    }
+    if (command == "press" && count == 3 && (arguments[2] == "right" || arguments[2] == "left")) {
+        HWND program = wait_for_window(main_window);
+        std::optional<POINT> point =
+            program ? quorvi::gui_test::press_point(program, std::atoi(arguments[1].c_str()))
+                    : std::nullopt;
+        return point && quorvi::gui_test::press_at(*point, arguments[2] == "right")
+                   ? 0
+                   : fail("the press could not be made");
+    }
+    if (command == "minimized" && count == 1) {
+        HWND program = wait_for_window(main_window);
+        print(program ? (IsIconic(program) ? "yes\n" : "no\n") : "");
+        return program ? 0 : timed_out("no main window came");
+    }
+    if (command == "wait-popup-menu" && count == 1) {
+        return wait_for_window(quorvi::gui_test::open_menu) ? 0 : timed_out("no menu opened");
+    }
+    if (command == "wait-enabled" && count == 1) {
+        return wait_for([] {
+            HWND program = main_window();
+            return program && IsWindowEnabled(program);
+        })
+                   ? 0
+                   : timed_out("the window did not take input");
+    }
+    if (command == "menu" && count == 1) {
+        HWND program = wait_for_window(main_window);
+        auto listing = program ? quorvi::gui_test::system_menu_listing(program) : std::nullopt;
+        if (!listing || listing->empty()) {
+            return fail("the system menu could not be read");
+        }
+        print(*listing);
+        return 0;
+    }
+    if (command == "select" && count == 3) {
+        HWND list = program_control(arguments[1]);
+        return list && quorvi::gui_test::select_row(list, std::atoi(arguments[2].c_str()))
+                   ? 0
+                   : fail("the row could not be selected");
+    }
+    if (command == "clipboard" && (count == 1 || (count == 2 && arguments[1] == "--ansi"))) {
+        auto text = quorvi::gui_test::clipboard_text(count == 1 ? CF_UNICODETEXT : CF_TEXT);
+        print(text.value_or(""));
+        return text ? 0 : fail("the clipboard holds no text");
+    }
+    if (command == "set-clipboard" && count == 2) {
+        return quorvi::gui_test::set_clipboard_text(arguments[1])
+                   ? 0
+                   : fail("the clipboard could not be set");
     }
     if (command == "box" && count == 1) {
         HWND box = wait_for_window(program_box);

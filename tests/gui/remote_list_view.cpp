@@ -126,4 +126,18 @@ std::optional<std::vector<std::vector<std::string>>> rows(HWND list) {
     return result;
 }
 
+bool select_row(HWND list, int row) {
+    UniqueHandle process = open_owner(list);
+    RemoteBuffer buffer(process.get(), sizeof(LVITEMW));
+    if (!process || !buffer) {
+        return false;
+    }
+    LVITEMW record{};
+    record.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    record.state = LVIS_SELECTED | LVIS_FOCUSED;
+    return buffer.write(0, &record, sizeof(record)) &&
+           SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(buffer.address())) != 0;
+}
+
 }  // namespace quorvi::gui_test

@@ -1,6 +1,6 @@
 #pragma once
-// Reads a list view of another process: its column titles and cell texts travel through a
-// buffer allocated in that process.
+// Reads and selects in a list view of another process: its column titles, cell texts and
+// selection travel through a buffer allocated in that process.
 #include <windows.h>
 
 #include <optional>
@@ -14,5 +14,9 @@ std::optional<std::vector<std::string>> column_titles(HWND list);
 
 // Every row's cells, column by column; nothing when the other process cannot be reached.
 std::optional<std::vector<std::vector<std::string>>> rows(HWND list);
+
+// Selects row `row` (and gives it the focus) as a click would; false when the other process
+// cannot be reached or the list refused.
+bool select_row(HWND list, int row);
 
 }  // namespace quorvi::gui_test

@@ -13,6 +13,7 @@
 
 #include "support/automation_win32.h"
 #include "tests/win/picture_fixtures.h"
+#include "win/icon_directory.h"
 
 namespace quorvi::win {
 namespace {
@@ -73,6 +74,31 @@ TEST_F(PictureDecoderTest, IconFileGivesItsLargestImage) {
     for (const Bgra& pixel : pixels_of(picture.bitmap.get(), picture.size)) {
         expect_near(pixel, {0, 255, 0, 255}, 0, "green image");
     }
+}
+
+// An icon resource keeps its images bare, as a DIB of twice the height (colours, then the mask)
+// without the file's directory; made an icon file again, it decodes with its transparency.
+TEST_F(PictureDecoderTest, IconResourceImageDecodesAsAnIconFile) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = 2;
+    header.biHeight = 4;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    std::string image(reinterpret_cast<const char*>(&header), sizeof(header));
+    // Bottom row first, BGRA: transparent black, opaque green; then opaque red, blue at 128.
+    const unsigned char colours[] = {0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 128};
+    image.append(reinterpret_cast<const char*>(colours), sizeof(colours));
+    image.append(8, '\0');  // the mask: two rows of one 32-bit word
+    Picture picture = decode_picture(icon_file_of_image({SIZE{2, 2}, 32, 7}, image));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture.size.cx, 2);
+    std::vector<Bgra> pixels = pixels_of(picture.bitmap.get(), picture.size);
+    ASSERT_EQ(pixels.size(), 4u);
+    expect_near(pixels[0], {0, 0, 255, 255}, 0, "red");
+    expect_near(pixels[1], {128, 0, 0, 128}, 1, "blue at 128");
+    expect_near(pixels[2], {0, 0, 0, 0}, 0, "transparent");
+    expect_near(pixels[3], {0, 255, 0, 255}, 0, "green");
 }
 
 TEST_F(PictureDecoderTest, BottomUpBitmapComesOutTopDownAndOpaque) {

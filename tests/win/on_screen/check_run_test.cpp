@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "support/network_session.h"
-#include "win/background_work.h"
+#include "win/event_wait.h"
 #include "win/main_window.h"
 #include "win/program_state.h"
 
@@ -67,7 +67,7 @@ TEST_F(CheckRunTest, WritesEachResultThenOrdersTheRowsFastestFirst) {
     EXPECT_FALSE(IsWindowEnabled(window_.handle())) << "no input while measuring";
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!IsWindowEnabled(window_.handle()) && std::chrono::steady_clock::now() < deadline) {
-        process_messages_for(std::chrono::milliseconds(20));
+        wait_processing_events(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(IsWindowEnabled(window_.handle())) << "the run ended";
 
@@ -83,12 +83,12 @@ TEST_F(CheckRunTest, EndingTheProgramMidRunTouchesNothingFreed) {
     auto state = std::make_unique<ProgramState>();
     show_addresses({"192.0.2.1", "192.0.2.2", "192.0.2.3"});
     check_addresses(window_, *state);
-    process_messages_for(std::chrono::milliseconds(50));
+    wait_processing_events(std::chrono::milliseconds(50));
     auto started = std::chrono::steady_clock::now();
     state.reset();  // as when the window closes and the program's state goes
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
     // Whatever the session had posted is handled now, with the run gone.
-    process_messages_for(std::chrono::milliseconds(1500));
+    wait_processing_events(std::chrono::milliseconds(1500));
 }
 
 }  // namespace

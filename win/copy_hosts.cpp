@@ -1,0 +1,34 @@
+#include "win/copy_hosts.h"
+
+#include <optional>
+
+#include "app/built_in_texts.h"
+#include "app/hosts_actions.h"
+#include "win/clipboard.h"
+#include "win/message_box.h"
+
+namespace quorvi::win {
+
+std::vector<std::string> domain_list(const MainWindow& window) {
+    ListView notices = window.list(kNoticeList);
+    std::vector<std::string> domains;
+    for (int row = 0; row < notices.row_count(); ++row) {
+        domains.push_back(notices.cell_text(row));
+    }
+    return domains;
+}
+
+void copy_current_hosts(const MainWindow& window, int selected_row, const Messages& messages) {
+    std::string_view title = kCopyHostsTitle.in(messages.language());
+    std::optional<std::string> lines =
+        hosts_lines(domain_list(window), window.list(kAddressList).cell_text(selected_row));
+    if (!lines) {
+        show_message(messages.copy_refused(), title, BoxIcon::Warning);
+        return;
+    }
+    bool copied = put_text_on_clipboard(window.handle(), *lines);
+    show_message(messages.hosts_copied(copied), title,
+                 copied ? BoxIcon::Information : BoxIcon::Warning);
+}
+
+}  // namespace quorvi::win

@@ -1,0 +1,20 @@
+#pragma once
+// The copy-hosts command: the entry lines that Apply would write for the selected address, on
+// the clipboard for the user to paste, and a box saying how it went.
+#include <string>
+#include <vector>
+
+#include "app/messages.h"
+#include "win/main_window.h"
+
+namespace quorvi::win {
+
+// The notice list's rows once an entry is shown: the entry's domain names.
+std::vector<std::string> domain_list(const MainWindow& window);
+
+// Copies the lines for the address list's row `selected_row`. An address that is not a dotted
+// IPv4 address gives no lines, and a domain name that could add a line of its own is left out,
+// as the hosts file would never get them either.
+void copy_current_hosts(const MainWindow& window, int selected_row, const Messages& messages);
+
+}  // namespace quorvi::win
