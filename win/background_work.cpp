@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/unique_handle_win32.h"
+#include "win/event_wait.h"
 
 namespace quorvi::win {
 
@@ -24,18 +25,11 @@ void run_in_background(const std::function<void()>& work) {
         SetEvent(finished.get());
     });
     HANDLE waited = finished.get();
+    // A quit met meanwhile ends the process there: the worker still holds what this frame owns,
+    // and ending stops it before anything is released under it.
     while (MsgWaitForMultipleObjectsEx(1, &waited, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) !=
            WAIT_OBJECT_0) {
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                // The window is gone and the worker still holds what this frame owns: end here,
-                // which stops the worker before anything is released under it.
-                ExitProcess(static_cast<UINT>(message.wParam));
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        process_pending_events();
     }
     worker.join();
     if (failure) {
