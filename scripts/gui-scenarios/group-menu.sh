@@ -228,14 +228,14 @@ pictures_of_the_groups() {
 # bar's window menu opened by Alt+Space: the same menu.
 take_menu_screenshots() {
     xdotool mousemove 200 250 click 3
-    sleep 1
+    drive --within 5000 wait-popup-menu >/dev/null || fail "no menu for the screenshot"
     xdotool key Down Down Right
     sleep 1
     import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$shots/group-menu-$1.png"
     xdotool key Escape Escape Escape
     sleep 0.5
     xdotool key alt+space
-    sleep 1
+    drive --within 5000 wait-popup-menu >/dev/null || fail "no window menu for the screenshot"
     xdotool key Down Right
     sleep 1
     import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$shots/window-menu-$1.png"
@@ -243,7 +243,7 @@ take_menu_screenshots() {
     sleep 0.5
     # A menu chosen with the keys runs its command like a chosen menu item: entry 302.
     xdotool mousemove 200 250 click 3
-    sleep 1
+    drive --within 5000 wait-popup-menu >/dev/null || fail "no menu to choose from with keys"
     xdotool key Down Right Return
     expect_line "caption after choosing with keys" \
         "$(drive --within 5000 wait-caption "${ENTRY_302_CAPTION[$1]}")" "${ENTRY_302_CAPTION[$1]}"
