@@ -78,4 +78,7 @@ python3 scripts/gui_scenarios.py --build "$build" --native "$native" --prefix "$
 # The group menu and the workflow through it, in the same prefix and locales.
 WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/group-menu.sh "$build" \
     "$build/screenshots" "$@" || status=1
+# Check, Apply, Clean and Edit hosts, against hosts files of their own.
+WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" NATIVE_BUILD="$native" \
+    scripts/gui-scenarios/workflow.sh "$build" "$build/screenshots" "$@" || status=1
 exit "$status"

@@ -5,126 +5,16 @@
 # build, entry of 1,000 addresses) are printed, not asserted.
 #
 # Usage: scripts/gui-scenarios/group-menu.sh BUILD_DIR [SCREENSHOT_DIR] [NAME...]
-#   BUILD_DIR       the windows preset's build (program, driver, menu_reader.dll), with the
-#                   location database beside the program (scripts/gui-test.sh puts it there)
-#   SCREENSHOT_DIR  where the pictures of the open menu go (default BUILD_DIR/screenshots)
-#   NAME            run only the scenarios whose names contain one of these
-# Needs an X display in DISPLAY; takes WINEPREFIX when set, else the build folder's GUI prefix
-# (scripts/wine-gui-prefix.sh), and the locales in LOCPATH when set.
+# (scripts/gui-scenarios/common.sh); the pictures are of the open menu, and the build needs the
+# driver's menu_reader.dll too.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
-
-build=$(realpath "${1:?usage: scripts/gui-scenarios/group-menu.sh BUILD_DIR [SCREENSHOT_DIR] [NAME...]}")
-shots=$(realpath -m "${2:-$build/screenshots}")
-shift $(($# >= 2 ? 2 : 1))
-names=("$@")
-program="$build/win/QuorviHostsEditor.exe"
-driver="$build/tests/gui/gui_driver.exe"
-for needed in "$program" "$driver" "$build/tests/gui/menu_reader.dll" "$build/win/quorvi_IP.dat"; do
-    [[ -f "$needed" ]] || { echo "group-menu: $needed is missing" >&2; exit 1; }
-done
-[[ -n "${DISPLAY:-}" ]] || { echo "group-menu: no X display in DISPLAY" >&2; exit 1; }
-if [[ -z "${WINEPREFIX:-}" ]]; then
-    source scripts/wine-gui-prefix.sh "$build"
-fi
-export WINEDEBUG=-all
-# Wine takes the system's language, and the code page of the driver's arguments, from the C
-# library's locale: both locales must exist. Made once into the build folder, as gui-test.sh does.
-if [[ -z "${LOCPATH:-}" ]]; then
-    export LOCPATH="$build/gui-locales"
-    for locale in en_US zh_CN; do
-        if [[ ! -d "$LOCPATH/$locale.UTF-8" ]]; then
-            mkdir -p "$LOCPATH"
-            localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8"
-        fi
-    done
-fi
-mkdir -p "$shots"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# --- the program and the driver ------------------------------------------------------------
-
-declare -A LOCALE=([EN]=en_US.UTF-8 [SC]=zh_CN.UTF-8)
-language=EN
-program_pid=""
-failure=""
-
-drive() { LANG=${LOCALE[$language]} LC_ALL=${LOCALE[$language]} wine "$driver" "$@" 2>/dev/null; }
-
-# Starts the program on CATALOGUE in $language, presses OK on its announcement and waits for the
-# start-up to end.
-start() {
-    LANG=${LOCALE[$language]} LC_ALL=${LOCALE[$language]} \
-        wine "$program" --source "$(winepath -w "$1")" </dev/null >/dev/null 2>&1 &
-    program_pid=$!
-    expect_line "announcement title" "$(drive box | head -n 1)" "${ANNOUNCEMENT[$language]}"
-    drive press-ok >/dev/null || fail "no announcement to press OK on"
-    # The first notices end the start-up; until then the window may be taking no input.
-    drive wait-rows 1002 >/dev/null || fail "the start-up did not end"
-}
-
-# Expects the program to end (within 10 s) with exit code 0; `wait` has to run in this shell,
-# the program's parent.
-expect_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$program_pid" 2>/dev/null; then
-        fail "$1: the program still runs"
-        return
-    fi
-    wait "$program_pid"
-    expect_line "$1" "exit code $?" "exit code 0"
-    program_pid=""
-}
-
-fail() { [[ -n "$failure" ]] || failure="$1"; }
-expect_line() { [[ "$2" == "$3" ]] || fail "$1: expected '$3', saw '$2'"; }
-expect_text() {
-    [[ "$2" == "$3" ]] || fail "$1: expected
-$3
---- saw
-$2"
-}
-
-box_is() {
-    local seen
-    seen=$(drive box)
-    expect_text "box" "$seen" "$1
-$2"
-}
-
-scenario() {
-    local name=$1
-    shift
-    if ((${#names[@]})); then
-        local wanted=""
-        for n in "${names[@]}"; do [[ "$name" == *"$n"* ]] && wanted=1; done
-        [[ -n "$wanted" ]] || return 0
-    fi
-    failure=""
-    "$@"
-    if [[ -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null; then
-        [[ -n "$failure" ]] || fail "the program was still running at the end"
-    fi
-    if [[ -n "$failure" ]]; then
-        echo "FAIL $name: $failure"
-        failed=1
-        # Nothing of a failed scenario may be left for the next one to find.
-        wineserver -k 2>/dev/null
-        wineserver -w 2>/dev/null
-    else
-        echo "PASS $name"
-    fi
-    program_pid=""
-}
+script=group-menu
+needed_in_build=(tests/gui/menu_reader.dll)
+source "$(dirname "$0")/common.sh"
 
 # --- catalogues ----------------------------------------------------------------------------
 
 example=examples/catalogue.ini
-declare -A ANNOUNCEMENT=([EN]=Announcement [SC]=公告信息)
 declare -A STARTUP_CAPTION=([EN]="Quorvi Hosts Editor - Checking Mode: TCP - Ver."
     [SC]="Quorvi Hosts Editor - 测速模式: TCP - Ver.")
 
@@ -418,7 +308,6 @@ figures() {
     expect_exit "exit code"
 }
 
-failed=0
 scenario menu-in-both-languages menu_in_both_languages
 scenario pictures-of-the-groups pictures_of_the_groups
 scenario right-presses-open-the-menu right_presses_open_the_menu

@@ -21,6 +21,15 @@
 //   gui_driver show N CAPTION          posts WM_COMMAND N, waits until the caption is CAPTION and
 //                                      the window takes input again, and prints the milliseconds
 //                                      that took
+//   gui_driver check ID                sends BM_CLICK to button ID (returns once its handler has
+//                                      run, so the window is already refusing input for a
+//                                      started run), waits until the window takes input again
+//                                      and prints the milliseconds from the click
+//   gui_driver click-box ID            posts BM_CLICK to button ID, waits for the program's
+//                                      message box and prints the milliseconds from the click
+//   gui_driver wait-window CLASS       until a top-level window of class CLASS is open (any
+//                                      process), then prints its caption
+//   gui_driver close-window CLASS      closes that window and waits for it to go
 //   gui_driver press ID right|left     presses and releases that mouse button over the middle of
 //                                      the main window's control ID (0: the window's own surface
 //                                      between the two lists)
@@ -189,6 +198,49 @@ int show_entry(const std::string& id_text, const std::string& caption) {
     return shown ? 0 : timed_out("the entry was not shown");
 }
 
+std::chrono::milliseconds since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+// A click whose run ends with the window taking input again. Sent rather than posted: a post
+// could be waited on before the program has even disabled the window.
+int timed_check(const std::string& id_text) {
+    HWND button = program_control(id_text);
+    if (!button) {
+        return timed_out("no such control came");
+    }
+    auto started = std::chrono::steady_clock::now();
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, static_cast<UINT>(within.count()),
+                             &ignored)) {
+        return timed_out("the click was not handled");
+    }
+    bool enabled = wait_for([] {
+        HWND program = main_window();
+        return program && IsWindowEnabled(program);
+    });
+    print(std::to_string(since(started).count()) + "\n");
+    return enabled ? 0 : timed_out("the window did not take input");
+}
+
+// Posted: the click ends in a modal box, which a sent click would wait on.
+int timed_click_to_box(const std::string& id_text) {
+    HWND button = program_control(id_text);
+    if (!button) {
+        return timed_out("no such control came");
+    }
+    auto started = std::chrono::steady_clock::now();
+    PostMessageW(button, BM_CLICK, 0, 0);
+    bool came = wait_for([] { return program_box() != nullptr; });
+    print(std::to_string(since(started).count()) + "\n");
+    return came ? 0 : timed_out("no message box came");
+}
+
+HWND top_level_window(const std::string& class_name) {
+    return FindWindowW(wide_from_utf8(class_name).c_str(), nullptr);
+}
+
 int close_program() {
     HWND program = wait_for_window(main_window);
     if (!program) {
@@ -338,6 +390,27 @@ int run(std::vector<std::string> arguments) {
     }
     if (command == "show" && count == 3) {
         return show_entry(arguments[1], arguments[2]);
+    }
+    if (command == "check" && count == 2) {
+        return timed_check(arguments[1]);
+    }
+    if (command == "click-box" && count == 2) {
+        return timed_click_to_box(arguments[1]);
+    }
+    if (command == "wait-window" && count == 2) {
+        HWND window = wait_for_window([&] { return top_level_window(arguments[1]); });
+        print(window ? window_text(window) + "\n" : "");
+        return window ? 0 : timed_out("no window of class " + arguments[1] + " came");
+    }
+    if (command == "close-window" && count == 2) {
+        HWND window = top_level_window(arguments[1]);
+        if (!window) {
+            return fail("no window of class " + arguments[1]);
+        }
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return wait_for([window] { return !IsWindow(window); })
+                   ? 0
+                   : timed_out("the window stayed open");
     }
     if (command == "press" && count == 3 && (arguments[2] == "right" || arguments[2] == "left")) {
         HWND program = wait_for_window(main_window);

@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The workflow's GUI scenarios: Check, Apply, Clean and Edit hosts on the real
+# QuorviHostsEditor.exe under Wine, driven from outside by gui_driver.exe, against a listener of
+# this script on loopback and hosts files of its own (never the prefix's). One line per
+# scenario, PASS or FAIL with the reason; exit status 1 when any failed. Figures (a check of
+# 1,000 rows, Apply on a hosts file of 150,000 lines) are printed, not asserted.
+#
+# Usage: scripts/gui-scenarios/workflow.sh BUILD_DIR [SCREENSHOT_DIR] [NAME...]
+# (scripts/gui-scenarios/common.sh); the pictures are of the window after a check. The hosts
+# files written are compared with what the command line writes: NATIVE_BUILD names the native
+# build (default BUILD_DIR/../native).
+set -uo pipefail
+script=workflow
+source "$(dirname "$0")/common.sh"
+
+cli="$(realpath -m "${NATIVE_BUILD:-$build/../native}")/cli/quorvi-hosts"
+[[ -x "$cli" ]] || { echo "workflow: $cli is missing" >&2; exit 1; }
+
+# A listener on 127.0.0.1 and 127.0.0.2 at one free port; 127.0.0.3 refuses that port at once.
+python3 -c '
+import os, socket, sys, threading
+first = socket.create_server(("127.0.0.1", 0))
+port = first.getsockname()[1]
+second = socket.create_server(("127.0.0.2", port))
+def serve(listener):
+    while True:
+        listener.accept()[0].close()
+for listener in (first, second):
+    threading.Thread(target=serve, args=(listener,), daemon=True).start()
+with open(sys.argv[1] + ".new", "w") as out:
+    out.write(str(port))
+os.rename(sys.argv[1] + ".new", sys.argv[1])
+threading.Event().wait()
+' "$work/port" &
+listener_pid=$!
+trap 'kill "$listener_pid" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+    [[ -f "$work/port" ]] && break
+    sleep 0.05
+done
+port=$(cat "$work/port" 2>/dev/null) || { echo "workflow: the listener did not start" >&2; exit 1; }
+
+# --- catalogues and hosts files --------------------------------------------------------------
+
+example=examples/catalogue.ini
+# Entry 3 measures the listener, the refusing address first so that the order has to change.
+catalogue="$work/listener.ini"
+sed "s/^ID=1,2\r$/ID=1,2,3\r\n3=Loopback listener|本机回环监听|127.0.0.3,127.0.0.1,127.0.0.2|loopback.test,www.loopback.test|A listener of the tests.|测试的监听。|$port\r/" \
+    "$example" >"$catalogue"
+declare -A CAPTION=([EN]="Quorvi Hosts Editor - Loopback - Loopback listener - Checking Mode: TCP"
+    [SC]="Quorvi Hosts Editor - Loopback - 本机回环监听 - 测速模式: TCP")
+declare -A CONNECTION_FAILED=([EN]="Connection failed" [SC]="连接失败")
+declare -A NO_SELECTED_ADDRESS=([EN]="Please select an address first!" [SC]="请先选择一个IP!")
+declare -A WRITTEN=([EN]="The hosts file has been written." [SC]="hosts写入完成。")
+declare -A CLEANED=([EN]="The entries have been removed from the hosts file." [SC]="hosts清除完成。")
+
+# Lines of the user's own: LF and CR LF ends, a comment, an empty line, a line of another
+# entry's domain, and a last line without an end.
+hand_made=$'# hand-made lines\n127.0.0.1 localhost\r\n\n10.0.0.9 closed.loopback.test\n10.1.1.1 mirror.example.org'
+# The same lines as every rewrite leaves them: CR LF ends, no empty lines.
+kept=$'# hand-made lines\r\n127.0.0.1 localhost\r\n10.0.0.9 closed.loopback.test\r\n10.1.1.1 mirror.example.org\r\n'
+
+# A fresh folder with a hosts file of `hand_made` and an empty backup folder; prints the folder.
+hosts_folder() {
+    local folder
+    folder=$(mktemp -d "$work/hosts.XXXX")
+    printf '%s' "$hand_made" >"$folder/hosts"
+    mkdir "$folder/backups"
+    echo "$folder"
+}
+
+# Starts the program on the listener's catalogue with the hosts file of FOLDER and shows entry 3.
+start_on() {
+    start "$catalogue" --hosts-file "$(winepath -w "$1/hosts")" \
+        --backup-dir "$(winepath -w "$1/backups")"
+    drive show 3 "${CAPTION[$language]}" >/dev/null || fail "entry 3 not shown in $language"
+}
+
+# Runs Check and expects the answering rows first with a delay in milliseconds each, then the
+# refusing row with the catalogue's text.
+check_entry() {
+    drive check 1007 >/dev/null || fail "the window took no input after the check"
+    local rows
+    rows=$(drive rows 1001 | cut -f 1,3)
+    local answering
+    answering=$(head -n 2 <<<"$rows" | cut -f 1 | sort)
+    expect_text "answering rows first" "$answering" $'127.0.0.1\n127.0.0.2'
+    head -n 2 <<<"$rows" | cut -f 2 | grep -qvE '^[0-9]+$' &&
+        fail "an answering row has no delay in milliseconds:
+$rows"
+    expect_line "refusing row last" "$(tail -n +3 <<<"$rows")" \
+        "127.0.0.3	${CONNECTION_FAILED[$language]}"
+}
+
+# The bytes in FILE, with a dot after them so that a last line end is compared too.
+bytes_of() {
+    cat "$1"
+    echo .
+}
+
+# --- scenarios -----------------------------------------------------------------------------
+
+check_orders_rows() {
+    for language in EN SC; do
+        start_on "$(hosts_folder)"
+        check_entry
+        import -display "$DISPLAY" -window root -crop 1024x768+0+0 \
+            "$shots/workflow-check-$language.png"
+        drive close >/dev/null
+        expect_exit "exit code"
+    done
+}
+
+apply_without_selection() {
+    for language in EN SC; do
+        local folder
+        folder=$(hosts_folder)
+        start_on "$folder"
+        drive click 1008 >/dev/null
+        box_is "Select!" "${NO_SELECTED_ADDRESS[$language]}"
+        drive press-ok >/dev/null
+        expect_text "hosts file" "$(bytes_of "$folder/hosts")" "$hand_made."
+        expect_line "backups" "$(ls "$folder/backups" | grep -c '\.bak$')" 0
+        drive close >/dev/null
+        expect_exit "exit code"
+    done
+}
+
+# Apply after a check on the fastest row, Apply once more, then Clean.
+apply_twice_then_clean() {
+    for language in EN SC; do
+        local folder
+        folder=$(hosts_folder)
+        start_on "$folder"
+        check_entry
+        local address
+        address=$(drive rows 1001 | head -n 1 | cut -f 1)
+        drive select 1001 0 >/dev/null || fail "row 0 not selected"
+        drive click 1008 >/dev/null
+        box_is Complete "${WRITTEN[$language]}"
+        drive press-ok >/dev/null
+        local applied="$kept$address loopback.test"$'\r\n\r\n'"$address www.loopback.test"$'\r\n\r\n'
+        expect_text "hosts file after Apply" "$(bytes_of "$folder/hosts")" "$applied."
+        # The command line's rewrite of the same file is the same.
+        mkdir "$folder/cli" "$folder/cli/backups"
+        printf '%s' "$hand_made" >"$folder/cli/hosts"
+        "$cli" --source "$catalogue" --hosts-file "$folder/cli/hosts" \
+            --backup-dir "$folder/cli/backups" apply 3 "$address" >/dev/null ||
+            fail "the command line's apply failed"
+        expect_text "hosts file against the command line's" "$(bytes_of "$folder/hosts")" \
+            "$(bytes_of "$folder/cli/hosts")"
+        expect_text "hidden hosts list" "$(drive rows 1012)" "$(tr -d '\r' <<<"$applied" | grep .)"
+        local backups=("$folder"/backups/*.bak)
+        expect_line "backups after Apply" "${#backups[@]}" 1
+        expect_text "backup" "$(bytes_of "${backups[0]}")" "$hand_made."
+
+        # The window refuses input for a moment after a rewrite.
+        drive wait-enabled >/dev/null || fail "the window took no input after Apply"
+        drive click 1008 >/dev/null
+        box_is Complete "${WRITTEN[$language]}"
+        drive press-ok >/dev/null
+        expect_text "hosts file after a second Apply" "$(bytes_of "$folder/hosts")" "$applied."
+
+        drive wait-enabled >/dev/null || fail "the window took no input after the second Apply"
+        drive click 1009 >/dev/null
+        box_is Complete "${CLEANED[$language]}"
+        drive press-ok >/dev/null
+        expect_text "hosts file after Clean" "$(bytes_of "$folder/hosts")" "$kept."
+        expect_text "hidden hosts list after Clean" "$(drive rows 1012)" "$(tr -d '\r' <<<"$kept")"
+        drive close >/dev/null
+        expect_exit "exit code"
+    done
+}
+
+edit_hosts() {
+    start_on "$(hosts_folder)"
+    drive click 1010 >/dev/null
+    local caption
+    caption=$(drive wait-window Notepad) || fail "no Notepad window came"
+    [[ "$caption" == *hosts* ]] || fail "Notepad's caption does not name the hosts file: '$caption'"
+    drive close-window Notepad >/dev/null || fail "Notepad did not close"
+    drive close >/dev/null
+    expect_exit "exit code"
+}
+
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+
+figures() {
+    # 1,000 loopback addresses at a port nothing listens on: every row fails at once.
+    local addresses
+    addresses=$(for i in $(seq 0 999); do printf ',127.0.%d.%d' $((i / 250)) $((i % 250 + 1)); done)
+    local many="$work/many.ini"
+    sed "s/^ID=1,2\r$/ID=1,2,4\r\n4=Many refusing|很多拒绝|${addresses#,}|many.loopback.test|Refused.|拒绝。|9\r/" \
+        "$example" >"$many"
+    local folder
+    folder=$(hosts_folder)
+    start "$many" --hosts-file "$(winepath -w "$folder/hosts")" \
+        --backup-dir "$(winepath -w "$folder/backups")"
+    drive --within 60000 show 4 "Quorvi Hosts Editor - Loopback - Many refusing - Checking Mode: TCP" \
+        >/dev/null || fail "the entry of 1,000 addresses was not shown"
+    local checks=() ms
+    for _ in 1 2 3; do
+        ms=$(drive --within 30000 check 1007) || fail "the window took no input after the check"
+        checks+=("$ms")
+    done
+    expect_line "failed rows" "$(drive rows 1001 | grep -c $'\tConnection failed$')" 1000
+    echo "     check of 1,000 rows until the window takes input: ${checks[*]} ms," \
+        "median $(median "${checks[@]}") ms (probe limit 1000 ms)"
+    drive close >/dev/null
+    expect_exit "exit code"
+
+    # Apply on a small file and on one of 150,000 lines: the difference is the rewrite's share.
+    local large
+    large=$(hosts_folder)
+    python3 -c '
+import sys
+with open(sys.argv[1], "w", newline="") as out:
+    for n in range(150000):
+        out.write(f"10.{n >> 16 & 255}.{n >> 8 & 255}.{n & 255} host-{n}.example.net\r\n")
+' "$large/hosts"
+    local small_times=() large_times=()
+    for target in "$folder" "$large"; do
+        start_on "$target"
+        drive select 1001 0 >/dev/null || fail "row 0 not selected"
+        for _ in 1 2 3; do
+            drive wait-enabled >/dev/null || fail "the window took no input"
+            ms=$(drive click-box 1008) || fail "no box after Apply"
+            box_is Complete "${WRITTEN[EN]}"
+            drive press-ok >/dev/null
+            if [[ "$target" == "$large" ]]; then large_times+=("$ms"); else small_times+=("$ms"); fi
+        done
+        drive close >/dev/null
+        expect_exit "exit code"
+    done
+    # Its own lines, then two entry lines each followed by an empty line.
+    expect_line "lines of the large file" "$(wc -l <"$large/hosts")" 150004
+    # The same rewrite by the command line, natively, on the file as it was.
+    local cli_times=() started
+    for _ in 1 2 3; do
+        grep -v 'loopback\.test' "$large/hosts" | grep . >"$work/large-copy"
+        started=$(date +%s%N)
+        "$cli" --source "$catalogue" --hosts-file "$work/large-copy" \
+            --backup-dir "$large/backups" apply 3 127.0.0.1 >/dev/null || fail "the command line's apply failed"
+        cli_times+=($((($(date +%s%N) - started) / 1000000)))
+    done
+    echo "     Apply until the Complete box, 5-line file: ${small_times[*]} ms," \
+        "median $(median "${small_times[@]}") ms"
+    echo "     Apply until the Complete box, 150,000-line file: ${large_times[*]} ms," \
+        "median $(median "${large_times[@]}") ms"
+    echo "     the command line's Apply (whole run) on the same file: ${cli_times[*]} ms," \
+        "median $(median "${cli_times[@]}") ms"
+}
+
+scenario check-orders-rows check_orders_rows
+scenario apply-without-selection apply_without_selection
+scenario apply-twice-then-clean apply_twice_then_clean
+scenario edit-hosts edit_hosts
+scenario workflow-figures figures
+exit $failed
