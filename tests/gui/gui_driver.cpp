@@ -13,19 +13,19 @@
 //                                      of its control ID
 //   gui_driver pixel ID X Y            the screen's colour (RRGGBB) at X, Y of control ID
 //                                      (client pixels), the main window in front
-//   gui_driver click ID                clicks the main window's button ID (BM_CLICK, posted:
-//                                      what the click opens may wait for the user)
+//   gui_driver click ID                clicks the main window's button ID (the button's click
+//                                      notification, posted: what it opens may wait for the user)
 //   gui_driver command N [--exit]      posts WM_COMMAND N (no control handle: a menu's command);
 //                                      --exit as for press-ok
 //   gui_driver syscommand N [--exit]   posts WM_SYSCOMMAND N
 //   gui_driver show N CAPTION          posts WM_COMMAND N, waits until the caption is CAPTION and
 //                                      the window takes input again, and prints the milliseconds
 //                                      that took
-//   gui_driver check ID                sends BM_CLICK to button ID (returns once its handler has
+//   gui_driver check ID                sends button ID's click (returns once its handler has
 //                                      run, so the window is already refusing input for a
 //                                      started run), waits until the window takes input again
 //                                      and prints the milliseconds from the click
-//   gui_driver click-box ID            posts BM_CLICK to button ID, waits for the program's
+//   gui_driver click-box ID            posts button ID's click, waits for the program's
 //                                      message box and prints the milliseconds from the click
 //   gui_driver wait-window CLASS       until a top-level window of class CLASS is open (any
 //                                      process), then prints its caption
@@ -205,17 +205,28 @@ std::chrono::milliseconds since(std::chrono::steady_clock::time_point start) {
 
 // A click whose run ends with the window taking input again. Sent rather than posted: a post
 // could be waited on before the program has even disabled the window.
+// What a button tells its parent when it is clicked. Posted or sent directly, it does not depend
+// on which window has the focus or the mouse capture, as a simulated press of the button does.
+void notify_click(HWND button, bool send) {
+    HWND parent = GetParent(button);
+    auto wparam = static_cast<WPARAM>(MAKELONG(GetDlgCtrlID(button), BN_CLICKED));
+    auto lparam = reinterpret_cast<LPARAM>(button);
+    if (send) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(parent, WM_COMMAND, wparam, lparam, SMTO_NORMAL,
+                            static_cast<UINT>(within.count()), &ignored);
+    } else {
+        PostMessageW(parent, WM_COMMAND, wparam, lparam);
+    }
+}
+
 int timed_check(const std::string& id_text) {
     HWND button = program_control(id_text);
     if (!button) {
         return timed_out("no such control came");
     }
     auto started = std::chrono::steady_clock::now();
-    DWORD_PTR ignored = 0;
-    if (!SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, static_cast<UINT>(within.count()),
-                             &ignored)) {
-        return timed_out("the click was not handled");
-    }
+    notify_click(button, true);
     bool enabled = wait_for([] {
         HWND program = main_window();
         return program && IsWindowEnabled(program);
@@ -231,7 +242,7 @@ int timed_click_to_box(const std::string& id_text) {
         return timed_out("no such control came");
     }
     auto started = std::chrono::steady_clock::now();
-    PostMessageW(button, BM_CLICK, 0, 0);
+    notify_click(button, false);
     bool came = wait_for([] { return program_box() != nullptr; });
     print(std::to_string(since(started).count()) + "\n");
     return came ? 0 : timed_out("no message box came");
@@ -380,7 +391,7 @@ int run(std::vector<std::string> arguments) {
         if (!button) {
             return timed_out("no such control came");
         }
-        PostMessageW(button, BM_CLICK, 0, 0);
+        notify_click(button, false);
         return 0;
     }
     if ((command == "command" || command == "syscommand") &&
