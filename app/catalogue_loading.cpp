@@ -11,12 +11,6 @@ namespace quorvi {
 
 namespace {
 
-struct Fetched {
-    std::string body;            // as UTF-8 text; empty on any failure
-    bool too_large = false;      // the source is larger than a catalogue may be
-    std::string unreadable_why;  // a local file that cannot be read
-};
-
 std::string_view why_unreadable(FileReadProblem problem) {
     switch (problem) {
         case FileReadProblem::NotFound:
@@ -31,23 +25,37 @@ std::string_view why_unreadable(FileReadProblem problem) {
     return "it cannot be read";
 }
 
-Fetched fetch(const std::string& source, const CatalogueLoading& loading) {
+}  // namespace
+
+CatalogueBody read_catalogue_body(const std::string& source, const CatalogueLoading& loading) {
     if (is_web_address(source)) {
-        Download download = download_text(source, loading.process_pending, loading.timeouts);
-        return {std::move(download.body), download.problem == DownloadProblem::TooLarge, {}};
+        if (loading.process_pending) {
+            loading.process_pending();
+        }
+        Download download = download_bytes(source, loading.timeouts);
+        switch (download.problem) {
+            case DownloadProblem::None:
+                return {std::move(download.body), CatalogueBody::Problem::None, {}};
+            case DownloadProblem::NoAnswer:
+                return {{}, CatalogueBody::Problem::NoAnswer, {}};
+            case DownloadProblem::TooLarge:
+                break;
+        }
+        return {{}, CatalogueBody::Problem::TooLarge, {}};
     }
     BoundedFileRead file = read_file_bounded(path_from_utf8(source), kMaxCatalogueBytes);
-    if (file.problem == FileReadProblem::TooLarge) {
-        return {{}, true, {}};
+    switch (file.problem) {
+        case FileReadProblem::None:
+            return {std::move(file.bytes), CatalogueBody::Problem::None, {}};
+        case FileReadProblem::TooLarge:
+            return {{}, CatalogueBody::Problem::TooLarge, {}};
+        case FileReadProblem::NotFound:
+        case FileReadProblem::IsDirectory:
+        case FileReadProblem::ReadError:
+            break;
     }
-    if (file.problem != FileReadProblem::None) {
-        return {{}, false, std::string(why_unreadable(file.problem))};
-    }
-    // A file reads as a downloaded body would.
-    return {text_from_body(file.bytes), false, {}};
+    return {{}, CatalogueBody::Problem::Unreadable, std::string(why_unreadable(file.problem))};
 }
-
-}  // namespace
 
 CatalogueLoad load_catalogue(const CatalogueSources& sources, const CatalogueLoading& loading) {
     CatalogueLoad load;
@@ -56,30 +64,36 @@ CatalogueLoad load_catalogue(const CatalogueSources& sources, const CatalogueLoa
     }
     std::string source = sources.primary.empty() ? sources.backup : sources.primary;
     load.from_backup = sources.primary.empty();
-    Fetched fetched = fetch(source, loading);
-    if (fetched.body.empty() && !load.from_backup && !sources.backup.empty()) {
+    CatalogueBody fetched;
+    // A file reads as a downloaded body would.
+    auto fetch_text = [&] {
+        fetched = read_catalogue_body(source, loading);
+        return text_from_body(fetched.bytes);
+    };
+    std::string body = fetch_text();
+    if (body.empty() && !load.from_backup && !sources.backup.empty()) {
         if (loading.on_backup) {
             loading.on_backup();
         }
         source = sources.backup;
         load.from_backup = true;
-        fetched = fetch(source, loading);
+        body = fetch_text();
     }
-    if (fetched.too_large) {
+    if (fetched.problem == CatalogueBody::Problem::TooLarge) {
         load.status = CatalogueLoad::Status::TooLarge;
         load.source = source;
         return load;
     }
-    if (!fetched.unreadable_why.empty()) {
+    if (fetched.problem == CatalogueBody::Problem::Unreadable) {
         load.status = CatalogueLoad::Status::Unreadable;
         load.source = source;
-        load.reason = std::move(fetched.unreadable_why);
+        load.reason = std::move(fetched.reason);
         return load;
     }
     // Only a downloaded primary body is held to CR LF line ends.
     bool crlf_required = !load.from_backup && is_web_address(source);
-    std::optional<std::string> text = prepare_document(
-        fetched.body, crlf_required ? DocumentOrigin::Primary : DocumentOrigin::Backup);
+    std::optional<std::string> text =
+        prepare_document(body, crlf_required ? DocumentOrigin::Primary : DocumentOrigin::Backup);
     if (!text) {
         load.status = CatalogueLoad::Status::NoEndMarker;
         return load;

@@ -40,6 +40,21 @@ struct CatalogueLoading {
     DownloadTimeouts timeouts;
 };
 
+// A source's bytes as they came: a download's body (gzip decoded) or a local file's content.
+struct CatalogueBody {
+    enum class Problem {
+        None,
+        NoAnswer,    // a download: no connection, no complete answer in time, or not status 200
+        Unreadable,  // a local file that cannot be read; `reason` says why, in English
+        TooLarge,    // larger than kMaxCatalogueBytes
+    };
+    std::string bytes;  // empty unless problem is None
+    Problem problem = Problem::None;
+    std::string reason;
+};
+
+CatalogueBody read_catalogue_body(const std::string& source, const CatalogueLoading& loading = {});
+
 // A downloaded primary body must have CR LF line ends; a backup body and a local file may use
 // LF line ends. One leading "?" is dropped.
 CatalogueLoad load_catalogue(const CatalogueSources& sources, const CatalogueLoading& loading = {});

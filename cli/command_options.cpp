@@ -33,6 +33,11 @@ CLI::Option* port_option(CLI::App& app, CommandOptions& options) {
     return app.add_option("--port", options.port, "TCP port (default: the entry's)");
 }
 
+CLI::Option* as_backup_option(CLI::App& app, CommandOptions& options) {
+    return app.add_flag("--as-backup", options.as_backup,
+                        "the catalogue is served from the backup address (LF line ends allowed)");
+}
+
 struct LeadingOption {
     CLI::Option* option;
     std::vector<std::string_view> commands;  // the commands that take it
@@ -54,6 +59,10 @@ void add_check_options(CLI::App& command, CommandOptions& options) {
     port_option(command, options);
 }
 
+void add_lint_options(CLI::App& command, CommandOptions& options) {
+    as_backup_option(command, options);
+}
+
 void accept_command_options_before_commands(CLI::App& app, CommandOptions& options) {
     // Bound to the same fields as the commands' own options, so either place fills them.
     std::vector<LeadingOption> leading = {
@@ -62,6 +71,7 @@ void accept_command_options_before_commands(CLI::App& app, CommandOptions& optio
         {dry_run_option(app, options), {"apply", "clean"}},
         {mode_option(app, options), {"check"}},
         {port_option(app, options), {"check"}},
+        {as_backup_option(app, options), {"lint"}},
     };
     for (LeadingOption& option : leading) {
         option.option->group("");  // listed under the commands that take them

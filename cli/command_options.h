@@ -11,6 +11,7 @@ namespace quorvi::cli {
 void add_hosts_file_options(CLI::App& command, CommandOptions& options);
 void add_dry_run_option(CLI::App& command, CommandOptions& options);
 void add_check_options(CLI::App& command, CommandOptions& options);
+void add_lint_options(CLI::App& command, CommandOptions& options);
 
 // Adds the hidden copies to the program and refuses, as a usage error, one that was given
 // before a command that does not take it.

@@ -1,5 +1,6 @@
 #include "source/keyvalue_reader.h"
 
+#include "source/catalogue_line.h"
 #include "source/profile_file.h"
 #include "support/file_io.h"
 #include "support/text.h"
@@ -124,18 +125,11 @@ std::vector<KeyValueReader::Entry> KeyValueReader::entries() const {
 }
 
 void KeyValueReader::parse_line(std::string_view line, std::string& current_section) {
-    if (is_blank(line)) {
-        return;
-    }
-    line = trim(line);
-    if (line.front() == '[') {
-        // The closing bracket is expected but not checked: the last character goes, whatever it is.
-        current_section = line.size() >= 2 ? std::string(line.substr(1, line.size() - 2)) : "";
-        return;
-    }
-    std::size_t equals = line.find('=');
-    if (equals != std::string_view::npos) {
-        set_value(current_section, line.substr(0, equals), line.substr(equals + 1));
+    CatalogueLine read = read_catalogue_line(line);
+    if (read.kind == CatalogueLine::Kind::Section) {
+        current_section = read.section;
+    } else if (read.kind == CatalogueLine::Kind::Key) {
+        set_value(current_section, read.key, read.value);
     }
 }
 
