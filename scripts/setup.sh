@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fresh Debian 12 machine to a working program: installs the dependencies, builds the Linux and
 # the Windows programs (each build puts the location database beside its programs; the Windows
-# one copies the native one's, so native comes first), runs the command line
+# one copies the native one's, so native comes first) and their packages, runs the command line
 # on the example catalogue (natively and under Wine), then the main job: the window program on
 # the demo catalogue server (scripts/demo.sh).
 set -euo pipefail
@@ -11,6 +11,7 @@ scripts/install-deps.sh
 for preset in native windows; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
+    cpack --preset "$preset"
 done
 
 catalogue=examples/catalogue.ini
