@@ -18,11 +18,15 @@ native=$(realpath "${1:?$usage}")
 windows=$(realpath "${2:?$usage}")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$native/CMakeCache.txt")
 deb="$native/packages/quorvi-hosts_${version}_$(dpkg --print-architecture).deb"
-tarball="$native/packages/quorvi-hosts-$version-Linux-$(uname -m).tar.gz"
+tarball_top="quorvi-hosts-$version-Linux-$(uname -m)"
+tarball="$native/packages/$tarball_top.tar.gz"
 zip="$windows/packages/QuorviHostsEditor-$version-win64.zip"
 driver="$windows/tests/gui/gui_driver.exe"
 for needed in "$deb" "$tarball" "$zip" "$driver" "$native/cli/quorvi-hosts"; do
-    [[ -f "$needed" ]] || { echo "package-test: $needed is missing; build and pack first" >&2; exit 1; }
+    if [[ ! -f "$needed" ]]; then
+        echo "package-test: $needed is missing; build and pack first" >&2
+        exit 1
+    fi
 done
 
 # What every package's command line prints for this address from its own database.
@@ -82,10 +86,12 @@ debian_package() {
         return
     fi
     installed=1
-    if ! "${as_root[@]}" dpkg -i "$deb" >"$work/dpkg.log" 2>&1; then
-        # dpkg does not fetch missing dependencies; apt does, and configures the package.
-        DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$deb" \
-            >>"$work/dpkg.log" 2>&1 || { fail "it does not install: $(cat "$work/dpkg.log")"; return; }
+    # dpkg does not fetch missing dependencies; apt does, and configures the package.
+    if ! "${as_root[@]}" dpkg -i "$deb" >"$work/dpkg.log" 2>&1 &&
+        ! DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$deb" \
+            >>"$work/dpkg.log" 2>&1; then
+        fail "it does not install: $(cat "$work/dpkg.log")"
+        return
     fi
     local seen
     seen=$(/usr/bin/quorvi-hosts --lang EN locate 8.8.8.8 2>&1) || true
@@ -102,7 +108,7 @@ debian_package() {
 tarball() {
     mkdir "$work/tarball"
     (cd "$work/tarball" && cmake -E tar xf "$tarball")
-    local top="$work/tarball/quorvi-hosts-$version-Linux-$(uname -m)"
+    local top="$work/tarball/$tarball_top"
     local seen
     seen=$("$top/bin/quorvi-hosts" --lang EN locate 8.8.8.8 2>&1) || true
     expect_text "unpacked locate" "$seen" "$located"
@@ -159,7 +165,8 @@ quorvi_IP.dat"
     expect_text "first box's title" "${box%%$'\n'*}" "Announcement"
     [[ -z "$failure" ]] || return 0
     drive press-ok >/dev/null || fail "the announcement did not take OK"
-    drive wait-caption "$caption" >/dev/null || fail "caption: expected '$caption', saw '$(drive caption)'"
+    drive wait-caption "$caption" >/dev/null ||
+        fail "caption: expected '$caption', saw '$(drive caption)'"
     # The first notices end the start-up.
     drive wait-rows 1002 >/dev/null || fail "the start-up did not end"
     mkdir -p "$windows/screenshots"
