@@ -4,7 +4,13 @@
 
 namespace quorvi {
 
-// The given path, or "quorvi_IP.dat" beside the program when none is given.
+// The given path, or else the database of the running program (below) when none is given.
 std::filesystem::path location_database_path(const std::filesystem::path& given);
+
+// The database of a program in program_folder: "quorvi_IP.dat" beside it. On POSIX, when that
+// file does not exist, "../share/quorvi-hosts/quorvi_IP.dat" from the folder, where the packages
+// install it (/usr/bin and /usr/share, or bin/ and share/ of the unpacked archive); when neither
+// exists, the one beside the program.
+std::filesystem::path location_database_path_for(const std::filesystem::path& program_folder);
 
 }  // namespace quorvi

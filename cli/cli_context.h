@@ -43,7 +43,7 @@ struct CliContext {
     std::string source;
     std::string backup_source;
     std::string language_option;  // "SC", "EN" or empty for the system's
-    std::string database;         // --db; empty for quorvi_IP.dat beside the program
+    std::string database;         // --db; empty for the program's own (location_database_path)
     bool json = false;
     CommandOptions command;
 

@@ -26,7 +26,8 @@ int parse_and_run(const std::vector<std::string>& arguments, CliContext& context
     app.add_option("--lang", context.language_option, "interface language (default: the system's)")
         ->check(CLI::IsMember({"SC", "EN"}));
     app.add_option("--db", context.database,
-                   "location database (default: quorvi_IP.dat beside the program)");
+                   "location database (default: quorvi_IP.dat beside the program, on Linux "
+                   "else ../share/quorvi-hosts/quorvi_IP.dat from its folder)");
     app.add_flag("--json", context.json, "machine-readable output");
     accept_command_options_before_commands(app, context.command);
 

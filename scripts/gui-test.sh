@@ -21,9 +21,11 @@ if [[ "${1:-}" == --native ]]; then
     shift 2
 fi
 native=$(realpath "$native")
-for needed in "$build/win/QuorviHostsEditor.exe" "$build/tests/gui/gui_driver.exe" \
-    "$build/tests/win/win_screen_tests.exe" "$native/cli/quorvi-hosts"; do
-    [[ -x "$needed" ]] || { echo "gui-test: $needed is missing; build it first" >&2; exit 1; }
+# The build puts the location database beside the program, where it looks for it.
+for needed in "$build/win/QuorviHostsEditor.exe" "$build/win/quorvi_IP.dat" \
+    "$build/tests/gui/gui_driver.exe" "$build/tests/win/win_screen_tests.exe" \
+    "$native/cli/quorvi-hosts"; do
+    [[ -f "$needed" ]] || { echo "gui-test: $needed is missing; build it first" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -40,11 +42,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# The program looks for its location database beside itself.
-if [[ ! -f "$build/win/quorvi_IP.dat" ]]; then
-    "$native/cli/quorvi-hosts" ipdb build --out "$build/win/quorvi_IP.dat" >/dev/null
-fi
 
 # Wine takes the system's language from the C library's locale, so both locales must exist;
 # they are compiled once into the build folder rather than into the system.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fresh Debian 12 machine to a working program: installs the dependencies, builds the Linux and
-# the Windows programs and their location database, runs the command line on the example
-# catalogue (natively and under Wine), then the main job: the window program on the demo
-# catalogue server (scripts/demo.sh).
+# the Windows programs (each build puts the location database beside its programs; the Windows
+# one copies the native one's, so native comes first) and their packages, runs the command line
+# on the example catalogue (natively and under Wine), then the main job: the window program on
+# the demo catalogue server (scripts/demo.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,13 +11,8 @@ scripts/install-deps.sh
 for preset in native windows; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
+    cpack --preset "$preset"
 done
-
-# The location database (quorvi_IP.dat) from Debian's tor-geoipdb and iso-codes, beside both
-# programs, where they look for it.
-build/native/cli/quorvi-hosts ipdb build --out build/native/cli/quorvi_IP.dat
-cp build/native/cli/quorvi_IP.dat build/windows/cli/quorvi_IP.dat
-cp build/native/cli/quorvi_IP.dat build/windows/win/quorvi_IP.dat
 
 catalogue=examples/catalogue.ini
 build/native/cli/quorvi-hosts --source "$catalogue" menu

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under AddressSanitizer and UBSan, the tests of the
 # parallel check under ThreadSanitizer, the Windows suite under Wine, the window program's GUI
-# scenarios, the hosts write torture, and a short run of each fuzz target. Installs what it needs;
-# fails on any failure.
+# scenarios, the release packages, the hosts write torture, and a short run of each fuzz target.
+# Installs what it needs; fails on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,13 @@ done
 # window tests that need a display.
 echo "=== window program"
 scripts/gui-test.sh build/windows --native build/native
+
+# The release packages as users get them: the Debian package installed, the tarball and the
+# Windows zip unpacked, each program run from there in a clean environment.
+echo "=== packages"
+cpack --preset native
+cpack --preset windows
+scripts/package-test.sh build/native build/windows
 
 # The hosts write against kills, concurrent writers and the files users give, natively and under
 # Wine; any torn, missing or lost result fails the run.

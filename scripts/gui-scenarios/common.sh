@@ -3,7 +3,7 @@
 # name, for messages) and may list more files of the build it needs in `needed_in_build` first.
 # Usage of a scenario script: SCRIPT BUILD_DIR [SCREENSHOT_DIR] [NAME...]
 #   BUILD_DIR       the windows preset's build, with the location database beside the program
-#                   (scripts/gui-test.sh puts it there)
+#                   (the build copies it there)
 #   SCREENSHOT_DIR  where its pictures go (default BUILD_DIR/screenshots)
 #   NAME            run only the scenarios whose names contain one of these
 # Needs an X display in DISPLAY; takes WINEPREFIX when set, else the build folder's GUI prefix
