@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/catalogue_lint_document.h"
 #include "groups/command_ids.h"
@@ -172,8 +173,10 @@ class GroupLint {
         for (std::size_t i = 0; i < listed.size(); ++i) {
             check_id(group, section, listed, i, ids->line, menu_stopped);
         }
+        // A set, since a group may hold many thousand entries.
+        std::unordered_set<std::string_view> listed_ids(listed.begin(), listed.end());
         for (const std::string& key : section.keys) {
-            if (is_digits(key) && std::find(listed.begin(), listed.end(), key) == listed.end()) {
+            if (is_digits(key) && !listed_ids.contains(key)) {
                 const KeyLine& entry = *section.find(key);
                 findings_.warning(entry.line, "entry " + key + " is not listed in the ID of [" +
                                                   group + "]: the menu never shows it");
