@@ -141,11 +141,29 @@ quorvi_IP.dat"
     export LC_ALL=C.UTF-8
     program_prefix="$WINEPREFIX"
     local started=$SECONDS
-    wineboot -i >/dev/null 2>&1 </dev/null
+    # Wine's loader now and then fails to start a process on a busy machine (status 53, "could
+    # not load kernel32.dll"); such a first boot is made again once in a new prefix, and such a
+    # start of the command line once more.
+    local attempt
+    for attempt in 1 2; do
+        local status=0
+        wineboot -i >"$work/wineboot.log" 2>&1 </dev/null || status=$?
+        ((status != 0)) || break
+        wineserver -k 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+        if ((attempt == 2)); then
+            fail "wineboot failed twice (status $status): $(tail -n 5 "$work/wineboot.log")"
+            return
+        fi
+        echo "wineboot failed (status $status), once more: $(tail -n 2 "$work/wineboot.log")"
+    done
     echo "clean Wine prefix made in $((SECONDS - started)) s"
 
     local seen
     seen=$(wine "$folder/quorvi-hosts.exe" --lang EN locate 8.8.8.8 2>&1 | tr -d '\r') || true
+    if [[ "$seen" == *"could not load kernel32.dll"* ]]; then
+        seen=$(wine "$folder/quorvi-hosts.exe" --lang EN locate 8.8.8.8 2>&1 | tr -d '\r') || true
+    fi
     expect_text "quorvi-hosts.exe locate" "$seen" "$located"
 
     scripts/demo-catalogue-server.py start --state "$work" >/dev/null || {
