@@ -72,6 +72,12 @@ class Program:
         return subprocess.Popen(self.command(*arguments), stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, start_new_session=True)
 
+    def start_to_be_killed(self, *arguments):
+        # No pipes: a Wine server started by a program killed early may outlive it and would
+        # keep a pipe open for ever.
+        return subprocess.Popen(self.command(*arguments), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+
     def run(self, *arguments):
         return subprocess.run(self.command(*arguments), capture_output=True)
 
@@ -99,7 +105,7 @@ def kill_group(process):
         os.killpg(process.pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
-    process.communicate()
+    process.wait()
 
 
 def stray_files(*folders):
@@ -141,7 +147,7 @@ def kill_test(program, runs, in_place):
     counts = {"old": 0, "new": 0, "finished by the next run": 0, "other": 0, "missing": 0}
     for _ in range(runs):
         write(hosts, old)
-        process = program.start("apply", entry, address, *files)
+        process = program.start_to_be_killed("apply", entry, address, *files)
         time.sleep(random.uniform(0, usual * 1.2))
         kill_group(process)
         content = read(hosts)

@@ -5,6 +5,10 @@ export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine}"
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     wineboot -i >/dev/null 2>&1 </dev/null || true
+    # The first boot's own server lingers a while; while it runs, -p below would be refused and
+    # no server would stay: every program would then start its own, which can outlive a killed
+    # program and hold its output pipes.
+    wineserver -w
 fi
 wineserver -p >/dev/null 2>&1 </dev/null || true
 # Start Wine's background services now, detached from every pipe: started by the first test
