@@ -64,9 +64,10 @@ void write(const HostsTarget& target, HostsActionResult& result) {
     result.written = outcome.status == WriteOutcome::Status::Written;
 }
 
-// Runs `change` (read, rewrite, write) holding the write lock of the backup folder, after
-// clearing up what a killed run left, then flushes the resolver's cache when the system's file
-// changed. Every writer of one backup folder takes its turn, so no change is lost.
+// Runs `change` (read, rewrite, write) holding the write lock of the hosts file, after clearing
+// up what a killed run left, then flushes the resolver's cache when the system's file changed.
+// Every writer of one hosts file takes its turn, whatever backup folder it uses, so no change
+// is lost.
 template <typename Change>
 HostsActionResult locked_change(const HostsTarget& target, const HostsActionOptions& options,
                                 Change change) {
@@ -86,7 +87,7 @@ HostsActionResult locked_change(const HostsTarget& target, const HostsActionOpti
             return result;
     }
     {
-        WriteLock lock = WriteLock::acquire(target.backup_directory, options.lock_wait);
+        WriteLock lock = WriteLock::acquire(target.hosts, options.lock_wait);
         switch (lock.status()) {
             case WriteLock::Status::Held:
                 break;

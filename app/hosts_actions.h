@@ -1,6 +1,6 @@
 #pragma once
 // The hosts actions of an entry: apply (pin its domain names to one address), clean (take them
-// out again) and restore a backup, each holding the write lock of the backup folder from reading
+// out again) and restore a backup, each holding the write lock of the hosts file from reading
 // the file to writing it, with a backup first, a safe write with read-back, and a DNS flush when
 // the system's own hosts file changed.
 #include <chrono>
@@ -58,7 +58,7 @@ struct HostsActionResult {
     WriteOutcome::Method method = WriteOutcome::Method::None;
     std::optional<std::filesystem::path> backup;  // the copy of the previous content
     std::optional<DnsFlushOutcome> flush;         // nothing: no flush was due
-    std::filesystem::path backup_directory;  // the folder of the backups, the lock and the journal
+    std::filesystem::path backup_directory;       // the folder of the backups and the journal
     PrivateDirectory backup_folder = PrivateDirectory::Ready;  // why it is not private
 };
 

@@ -59,14 +59,21 @@ bool write_file_in_place(const std::filesystem::path& target, std::string_view b
 }
 
 std::filesystem::path resolve_links(const std::filesystem::path& path) {
+    // Followed step by step rather than by realpath, which gives up at a link to a file not
+    // made yet: such a link still names where the file belongs.
+    constexpr int kMaxLinks = 40;  // as the kernel allows
     std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        std::filesystem::path real = std::filesystem::canonical(path, error);
-        if (!error) {
-            return real;
+    std::filesystem::path current = path;
+    for (int links = 0; std::filesystem::is_symlink(current, error); ++links) {
+        std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error || links == kMaxLinks) {
+            return path;
         }
+        current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    return path;
+    std::filesystem::path folder = current.parent_path();
+    folder = std::filesystem::canonical(folder.empty() ? "." : folder, error);
+    return error ? current : folder / current.filename();
 }
 
 bool is_plain_file(const std::filesystem::path& path) {
@@ -80,6 +87,42 @@ SavedAttributes clear_write_blocking_attributes(const std::filesystem::path& /*t
 
 void restore_attributes(const std::filesystem::path& /*target*/, const SavedAttributes& /*saved*/) {
 }
+
+namespace {
+
+bool trusted_owner(uid_t owner) {
+    return owner == 0 || owner == geteuid();
+}
+
+// Whether only root and this user can take the folder away: every folder above it belongs to
+// one of them and lets nobody else rename or remove what it holds (others may write into a
+// folder with the sticky bit, /tmp, as long as the entry on the way is root's or ours). Someone
+// who could would swap the backup folder for their own between the check and the write.
+bool parents_are_safe(const std::filesystem::path& directory, const struct stat& status) {
+    std::error_code error;
+    std::filesystem::path entry = std::filesystem::canonical(directory, error);
+    if (error) {
+        return false;
+    }
+    uid_t entry_owner = status.st_uid;
+    while (entry.has_relative_path()) {
+        std::filesystem::path parent = entry.parent_path();
+        struct stat parent_status {};
+        if (stat(parent.c_str(), &parent_status) != 0 || !trusted_owner(parent_status.st_uid)) {
+            return false;
+        }
+        bool others_can_write = (parent_status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        bool sticky_keeps_entry = (parent_status.st_mode & S_ISVTX) && trusted_owner(entry_owner);
+        if (others_can_write && !sticky_keeps_entry) {
+            return false;
+        }
+        entry = parent;
+        entry_owner = parent_status.st_uid;
+    }
+    return true;
+}
+
+}  // namespace
 
 PrivateDirectory prepare_private_directory(const std::filesystem::path& given) {
     // "dir/" names the same folder as "dir"; its parent is the folder above.
@@ -102,7 +145,7 @@ PrivateDirectory prepare_private_directory(const std::filesystem::path& given) {
     if (status.st_uid != geteuid() && status.st_uid != 0) {
         return PrivateDirectory::OtherOwner;
     }
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !parents_are_safe(directory, status)) {
         return PrivateDirectory::OthersCanWrite;
     }
     return PrivateDirectory::Ready;

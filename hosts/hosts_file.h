@@ -44,20 +44,23 @@ struct WriteOutcome {
 
 // Backs the current content up into `backup_directory` (none when the file does not exist),
 // writes `bytes` with the file's restrictive attributes lifted for the moment, and compares
-// what the file then holds. A rewrite in place is journaled in `backup_directory` first.
+// what the file then holds. A rewrite in place is journaled in `backup_directory` first; the
+// journal outlives the run only when the run leaves the file cut.
 WriteOutcome write_hosts_file(const std::filesystem::path& hosts, std::string_view bytes,
                               const std::filesystem::path& backup_directory,
                               const FileStore& store = {});
 
 // What a run killed while writing left behind, cleared up by the next one. Only while holding
-// the write lock of `backup_directory`, before the hosts file is read.
+// the write lock of `hosts`, before the hosts file is read.
 enum class Recovery {
     Clean,       // nothing was left, or every leftover is dealt with
     Unfinished,  // a journaled rewrite could not be finished: nothing else may be written
 };
 
-// Finishes a journaled rewrite (rolls it forward into the file it names), then removes our
-// temporary files beside the hosts file and in the backup folder.
+// Finishes a journaled rewrite of `hosts` that a kill cut short (backs the cut file up, then
+// rolls the journal forward into it) and drops a journal whose file holds the old or the new
+// content; then removes the temporary files that killed runs left beside the hosts file and in
+// the backup folder.
 Recovery finish_interrupted_writes(const std::filesystem::path& hosts,
                                    const std::filesystem::path& backup_directory,
                                    const FileStore& store = {});

@@ -23,8 +23,7 @@ void remove_stale_pending_files(const std::filesystem::path& directory) {
     for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
         if (is_pending_file_name(path_to_utf8(item.path().filename())) &&
             is_plain_file(item.path())) {
-            std::error_code ignored;
-            std::filesystem::remove(item.path(), ignored);
+            remove_pending_file_unless_held(item.path());
         }
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A new file that appears under its name only whole: written under a temporary name in the
 // directory it is meant for, flushed to disk, then renamed into place. A run killed halfway
-// leaves only the temporary file, which the next run that holds the write lock removes.
+// leaves only the temporary file, which a later run removes. The creator holds the temporary
+// file (a lock on POSIX, an open handle that shares no write on Windows) until it is renamed or
+// removed, so that no run takes a live one for a killed run's.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,8 +52,11 @@ class PendingFile {
 // Whether `name` is a name PendingFile gives its temporary files.
 bool is_pending_file_name(std::string_view name);
 
-// Removes the regular files in `directory` named like our temporary files: what killed runs
-// left. Only while holding the write lock, when no run of ours is writing one.
+// Removes the regular files in `directory` named like our temporary files that no live run
+// holds: what killed runs left. Runs of other hosts files may share the folder and be writing.
 void remove_stale_pending_files(const std::filesystem::path& directory);
+
+// Removes the temporary file at `path` unless its creator still holds it.
+void remove_pending_file_unless_held(const std::filesystem::path& path);
 
 }  // namespace quorvi

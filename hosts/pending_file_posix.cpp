@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,15 +47,32 @@ PendingFile::~PendingFile() {
 }
 
 std::optional<PendingFile> PendingFile::create(const std::filesystem::path& directory) {
-    auto impl = std::make_unique<Impl>();
-    impl->path = ((directory.empty() ? std::filesystem::path(".") : directory) /
-                  (std::string(kPendingFilePrefix) + "XXXXXX"))
-                     .string();
-    impl->fd.reset(mkostemp(impl->path.data(), O_CLOEXEC));
-    if (!impl->fd) {
-        return std::nullopt;
+    std::string pattern = ((directory.empty() ? std::filesystem::path(".") : directory) /
+                           (std::string(kPendingFilePrefix) + "XXXXXX"))
+                              .string();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        auto impl = std::make_unique<Impl>();
+        impl->path = pattern;
+        impl->fd.reset(mkostemp(impl->path.data(), O_CLOEXEC));
+        if (!impl->fd) {
+            return std::nullopt;
+        }
+        // Locked while it lives, so that another run's clean-up leaves it alone. That run may
+        // have taken it for a killed run's file in the moment before the lock: then it is gone.
+        int locked = 0;
+        do {
+            locked = flock(impl->fd.get(), LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        struct stat status {};
+        if (locked != 0 || fstat(impl->fd.get(), &status) != 0) {
+            return std::nullopt;
+        }
+        if (status.st_nlink > 0) {
+            return PendingFile(std::move(impl));
+        }
+        impl->committed = true;  // nothing of ours left to remove under that name
     }
-    return PendingFile(std::move(impl));
+    return std::nullopt;
 }
 
 bool PendingFile::write(std::string_view bytes) {
@@ -79,7 +97,8 @@ bool PendingFile::take_permissions_of(const std::filesystem::path& original) {
 }
 
 CommitStatus PendingFile::commit(const std::filesystem::path& destination) {
-    if (impl_->fd && !(fsync(impl_->fd.get()) == 0 && impl_->fd.close_checked())) {
+    // Kept open, and so locked, until the rename: a closed temporary file looks left behind.
+    if (fsync(impl_->fd.get()) != 0) {
         return CommitStatus::Failed;
     }
     if (rename(impl_->path.c_str(), destination.c_str()) != 0) {
@@ -95,8 +114,23 @@ CommitStatus PendingFile::commit(const std::filesystem::path& destination) {
         }
     }
     impl_->committed = true;
+    impl_->fd.reset();
     sync_directory(directory_of(destination));
     return CommitStatus::Committed;
+}
+
+void remove_pending_file_unless_held(const std::filesystem::path& path) {
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return;  // its creator is still writing it
+    }
+    // Removed only while the name still leads to the file that was found unheld.
+    struct stat found {};
+    struct stat named {};
+    if (fstat(fd.get(), &found) == 0 && lstat(path.c_str(), &named) == 0 &&
+        found.st_dev == named.st_dev && found.st_ino == named.st_ino) {
+        unlink(path.c_str());
+    }
 }
 
 }  // namespace quorvi

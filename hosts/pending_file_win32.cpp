@@ -151,4 +151,12 @@ CommitStatus PendingFile::commit(const std::filesystem::path& destination) {
     return CommitStatus::Committed;
 }
 
+void remove_pending_file_unless_held(const std::filesystem::path& path) {
+    // Sharing nothing, the open fails while the creator's handle is open; otherwise the file
+    // goes when this handle closes.
+    UniqueHandle file(CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr));
+}
+
 }  // namespace quorvi

@@ -5,6 +5,20 @@
 
 namespace quorvi {
 
+namespace {
+
+// Windows byte-range locks are binding on every reader; this byte lies far beyond the end of
+// any hosts file, so that locking the hosts file itself keeps it readable.
+OVERLAPPED locked_byte() {
+    OVERLAPPED position{};
+    position.OffsetHigh = 0x7FFFFFFF;
+    return position;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
 // LockFileEx locks belong to the handle, so two handles in one process exclude each other too.
 struct WriteLock::LockFile {
     UniqueHandle file;
@@ -12,8 +26,8 @@ struct WriteLock::LockFile {
 
     ~LockFile() {
         if (locked) {
-            OVERLAPPED whole{};
-            UnlockFileEx(file.get(), 0, 1, 0, &whole);
+            OVERLAPPED position = locked_byte();
+            UnlockFileEx(file.get(), 0, 1, 0, &position);
         }
     }
 };
@@ -22,10 +36,30 @@ void WriteLock::LockFileCloser::operator()(LockFile* file) const {
     delete file;
 }
 
-WriteLock::LockFileOwner WriteLock::open_lock_file(const std::filesystem::path& path) {
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+WriteLock::LockFileOwner WriteLock::open_lock_file(const std::filesystem::path& path,
+                                                   const std::filesystem::path& /*real_hosts*/,
+                                                   bool& cannot_be_made) {
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED) {
+        // Made by a run with more rights, or a folder that takes no new file.
+        file.reset(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        cannot_be_made = !file && GetLastError() == ERROR_FILE_NOT_FOUND;
+    } else if (!file) {
+        cannot_be_made = GetLastError() == ERROR_WRITE_PROTECT;
+    }
+    if (!file) {
+        return nullptr;
+    }
+    LockFileOwner lock_file(new LockFile);
+    lock_file->file = std::move(file);
+    return lock_file;
+}
+
+WriteLock::LockFileOwner WriteLock::open_hosts_file(const std::filesystem::path& real_hosts) {
+    UniqueHandle file(CreateFileW(real_hosts.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         return nullptr;
     }
@@ -35,9 +69,9 @@ WriteLock::LockFileOwner WriteLock::open_lock_file(const std::filesystem::path& 
 }
 
 WriteLock::Attempt WriteLock::try_take(LockFile& file) {
-    OVERLAPPED first_byte{};
+    OVERLAPPED position = locked_byte();
     if (LockFileEx(file.file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                   &first_byte)) {
+                   &position)) {
         file.locked = true;
         return Attempt::Taken;
     }

@@ -12,13 +12,21 @@
 
   hosts_write_torture.py concurrent PROGRAM ROUNDS [--wine]
       ROUNDS times: four writers `apply` four different entries to one hosts file while a fifth
-      `clean`s another. Every writer must succeed and every writer's change must be in the file
-      afterwards.
+      `clean`s another, the writers split between two backup folders. Every writer must succeed
+      and every writer's change must be in the file afterwards.
 
   hosts_write_torture.py files PROGRAM [--wine]
-      Files the user gave: a symbolic link as the hosts file, a hosts file of mode 0600 owned by
-      another user (natively; the owner as root), a hard-linked hosts file, a shared backup
-      folder, a link planted among the backups.
+      Files the user gave: a symbolic link as the hosts file (natively also one to a file not
+      made yet), a hosts file of mode 0600 owned by another user (natively; the owner as root),
+      a hard-linked hosts file, a shared backup folder (natively also one inside a folder others
+      can write), a link planted among the backups.
+
+  hosts_write_torture.py mounts PROGRAM
+      As root, natively, in a private mount namespace: a hosts file bind-mounted read-only fails
+      to be written and leaves no journal, so that a hand edit made once it is writable again
+      survives the next run; and a hosts file bind-mounted into a read-only folder, where no lock
+      file can be made beside it, still takes concurrent writers with two backup folders one at a
+      time.
 
 PROGRAM is the command line (quorvi-hosts, or quorvi-hosts.exe with --wine). Prints the
 counts and exits non-zero on any torn, missing, lost or mishandled result.
@@ -187,18 +195,18 @@ def kill_test(program, runs, in_place):
             and last_wrote_new)
 
 
-def concurrent_test(program, rounds):
-    work = tempfile.mkdtemp(prefix="quorvi-concurrent-")
-    hosts = os.path.join(work, "hosts")
-    backups = os.path.join(work, "backups")
-    files = program.files(hosts, backups)
+def concurrent_test(program, rounds, work=None, hosts=None):
+    work = work or tempfile.mkdtemp(prefix="quorvi-concurrent-")
+    hosts = hosts or os.path.join(work, "hosts")
+    # The lock belongs to the hosts file: runs with different backup folders take turns too.
+    folders = [program.files(hosts, os.path.join(work, name)) for name in ("backups", "others")]
     lost_rounds = 0
     failed_runs = 0
     for _ in range(rounds):
         write(hosts, original_hosts())
-        processes = [program.start("apply", entry, address, *files)
-                     for entry, address, _ in WRITERS]
-        processes.append(program.start("clean", CLEANED[0], *files))
+        processes = [program.start("apply", entry, address, *folders[n % 2])
+                     for n, (entry, address, _) in enumerate(WRITERS)]
+        processes.append(program.start("clean", CLEANED[0], *folders[1]))
         for process in processes:
             _, error = process.communicate()
             if process.returncode != 0:
@@ -210,8 +218,8 @@ def concurrent_test(program, rounds):
         if (not expected <= lines or "127.0.0.1 localhost" not in lines
                 or CLEANED[1] in lines or "10.0.78.31 host19999.example.test" not in lines):
             lost_rounds += 1
-    print(f"rounds {rounds} of {len(WRITERS)} writers and a cleaner: rounds with a lost update "
-          f"{lost_rounds}, failed runs {failed_runs}")
+    print(f"rounds {rounds} of {len(WRITERS)} writers and a cleaner with two backup folders: "
+          f"rounds with a lost update {lost_rounds}, failed runs {failed_runs}")
     shutil.rmtree(work, ignore_errors=True)
     return lost_rounds == 0 and failed_runs == 0
 
@@ -240,6 +248,17 @@ def files_test(program):
     result = program.run("apply", entry, address, *program.files(link, backups))
     check("symbolic link", result.returncode == 0 and os.path.islink(link)
           and read(real) == new, result.stderr.decode(errors="replace"))
+
+    # A link to a file not made yet gets that file, the link staying. Natively only: Wine shows
+    # a Unix link that leads nowhere as no file at all.
+    if not program.wine:
+        missing = os.path.join(work, "missing-hosts")
+        dangling = os.path.join(work, "dangling-link")
+        os.symlink(missing, dangling)
+        result = program.run("apply", entry, address, *program.files(dangling, backups))
+        check("link to a missing file", result.returncode == 0 and os.path.islink(dangling)
+              and (read(missing) or b"").endswith(f"{address} {names[0]}\r\n\r\n".encode()),
+              result.stderr.decode(errors="replace"))
 
     # The replaced file keeps its mode and, as root, its owner. Natively only: under Wine the
     # Unix mode stands in for the access list, which Wine does not carry over.
@@ -276,6 +295,19 @@ def files_test(program):
           and stat.S_IMODE(os.stat(shared).st_mode) == 0o1777
           and b"not private" in result.stderr, result.stderr.decode(errors="replace"))
 
+    # So is a private folder inside one that others can write into without the sticky bit: they
+    # could put their own folder in its place. Natively only: Windows has no such notion.
+    if not program.wine:
+        open_parent = os.path.join(work, "open")
+        inside = os.path.join(open_parent, "backups")
+        os.makedirs(inside, mode=0o700)
+        os.chmod(open_parent, 0o777)
+        write(hosts, old)
+        result = program.run("apply", entry, address, *program.files(hosts, inside))
+        check("backup folder inside an open folder", result.returncode == 1
+              and read(hosts) == old and b"not private" in result.stderr,
+              result.stderr.decode(errors="replace"))
+
     # A link planted among the backups is neither listed nor restored.
     secret = os.path.join(work, "secret")
     write(secret, b"root:x:0:0:root:/root:/bin/sh\n")
@@ -294,13 +326,69 @@ def files_test(program):
     return not failures
 
 
+def mount(*arguments):
+    subprocess.run(["mount", *arguments], check=True)
+
+
+def mounts_test(program):
+    if "QUORVI_MOUNT_NAMESPACE" not in os.environ:
+        # Bind mounts made in a namespace of our own vanish with it.
+        environment = dict(os.environ, QUORVI_MOUNT_NAMESPACE="1")
+        return subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable,
+                               *sys.argv], env=environment).returncode == 0
+    work = tempfile.mkdtemp(prefix="quorvi-mounts-")
+    failures = []
+    old = b"127.0.0.1 localhost\r\n"
+    entry, address, _ = WRITERS[1]
+
+    # Read-only: the run fails untouched and takes its journal with it. Once the file is
+    # writable again and edited by hand, the next run must keep the edit.
+    hosts = os.path.join(work, "hosts")
+    backups = os.path.join(work, "backups")
+    write(hosts, old)
+    mount("--bind", hosts, hosts)
+    mount("-o", "remount,bind,ro", hosts)
+    failed = program.run("apply", entry, address, *program.files(hosts, backups))
+    journal_left = os.path.exists(os.path.join(backups, JOURNAL))
+    subprocess.run(["umount", hosts], check=True)
+    by_hand = b"10.0.0.9 by-hand.example"
+    write(hosts, old + by_hand + b"\r\n")
+    later = program.run("apply", entry, address, *program.files(hosts, backups))
+    if not (failed.returncode == 1 and b"cannot be written" in failed.stderr
+            and not journal_left and later.returncode == 0 and by_hand in read(hosts)):
+        failures.append("read-only hosts file")
+        print(f"  failed: read-only hosts file: journal left {journal_left}, now "
+              f"{read(hosts)!r}: {failed.stderr.decode(errors='replace')}", file=sys.stderr)
+
+    # A writable file bind-mounted into a read-only folder: no lock file can be made beside it.
+    folder = os.path.join(work, "read-only")
+    os.mkdir(folder)
+    inner = os.path.join(folder, "hosts")
+    write(inner, b"")
+    source = os.path.join(work, "real-hosts")
+    write(source, old)
+    mount("--bind", folder, folder)
+    mount("-o", "remount,bind,ro", folder)
+    mount("--bind", source, inner)
+    if not concurrent_test(program, 5, work, inner):
+        failures.append("read-only folder")
+    subprocess.run(["umount", inner], check=True)
+    subprocess.run(["umount", folder], check=True)
+    shutil.rmtree(work, ignore_errors=True)
+    print(f"mounts: 2 cases, {len(failures)} failed"
+          + (f"; failed: {', '.join(failures)}" if failures else ""))
+    return not failures
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("kill", "concurrent", "files"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("kill", "concurrent", "files", "mounts"):
         print(__doc__, file=sys.stderr)
         return 2
     program = Program(os.path.abspath(sys.argv[2]), "--wine" in sys.argv[3:])
     if sys.argv[1] == "files":
         return 0 if files_test(program) else 1
+    if sys.argv[1] == "mounts":
+        return 0 if mounts_test(program) else 1
     count = int(sys.argv[3])
     if sys.argv[1] == "kill":
         return 0 if kill_test(program, count, "--in-place" in sys.argv[4:]) else 1

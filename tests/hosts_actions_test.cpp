@@ -30,7 +30,7 @@ TEST_F(HostsActions, WaitForTheWriteLockIsBoundedAndExplained) {
     write_hosts("127.0.0.1 localhost\r\n");
     ASSERT_EQ(prepare_private_directory(target.backup_directory), PrivateDirectory::Ready);
     std::optional<WriteLock> other_run =
-        WriteLock::acquire(target.backup_directory, std::chrono::milliseconds(0));
+        WriteLock::acquire(target.hosts, std::chrono::milliseconds(0));
     ASSERT_EQ(other_run->status(), WriteLock::Status::Held);
 
     HostsActionOptions options;

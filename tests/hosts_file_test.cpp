@@ -268,6 +268,22 @@ TEST_F(HostsFile, SymbolicLinkKeepsPointingAtTheRewrittenFile) {
     EXPECT_EQ(content_of(real), "new\r\n");
 }
 
+// A link to a file not made yet names where the file belongs, as a live link does; through two
+// links and a relative one too.
+TEST_F(HostsFile, DanglingSymbolicLinkGetsItsTargetMade) {
+    std::filesystem::create_directory(dir.path() / "etc");
+    std::filesystem::path real = dir.path() / "etc" / "real-hosts";
+    std::filesystem::create_symlink("etc/real-hosts", dir.path() / "first-link");
+    std::filesystem::create_symlink(dir.path() / "first-link", hosts);
+    EXPECT_EQ(load_hosts_file(hosts).status, LoadedHosts::Status::Missing);
+    WriteOutcome outcome = write_hosts_file(hosts, "127.0.0.1 localhost\r\n", backups);
+    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
+    EXPECT_TRUE(std::filesystem::is_symlink(hosts));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "first-link"));
+    EXPECT_EQ(content_of(real), "127.0.0.1 localhost\r\n");
+    EXPECT_EQ(resolve_links(hosts), std::filesystem::canonical(real));
+}
+
 // The replaced file is the same file to everyone who knew the old one: its mode, its owner (the
 // owner only when run as root, which may give a file away) and every name it has.
 TEST_F(HostsFile, ReplacedFileKeepsModeOwnerAndHardLinks) {
