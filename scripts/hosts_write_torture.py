@@ -331,6 +331,9 @@ def mount(*arguments):
 
 
 def mounts_test(program):
+    if os.geteuid() != 0:
+        print("mounts: bind mounts need root", file=sys.stderr)
+        return False
     if "QUORVI_MOUNT_NAMESPACE" not in os.environ:
         # Bind mounts made in a namespace of our own vanish with it.
         environment = dict(os.environ, QUORVI_MOUNT_NAMESPACE="1")

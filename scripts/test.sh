@@ -30,7 +30,8 @@ cpack --preset windows
 scripts/package-test.sh build/native build/windows
 
 # The hosts write against kills, concurrent writers and the files users give, natively and under
-# Wine; any torn, missing or lost result fails the run.
+# Wine, and (natively, as root) read-only bind mounts; any torn, missing or lost result fails the
+# run.
 echo "=== hosts write"
 torture() { python3 scripts/hosts_write_torture.py "$@"; }
 native=build/native/cli/quorvi-hosts
@@ -39,6 +40,7 @@ torture kill $native 200
 torture kill $native 100 --in-place
 torture concurrent $native 20
 torture files $native
+torture mounts $native
 torture kill $windows 60 --wine
 torture kill $windows 30 --wine --in-place
 torture concurrent $windows 10 --wine
