@@ -211,7 +211,8 @@ def concurrent_test(program, rounds, work=None, hosts=None):
             _, error = process.communicate()
             if process.returncode != 0:
                 failed_runs += 1
-                print("  failed: " + error.decode(errors="replace").strip(), file=sys.stderr)
+                print(f"  failed (exit status {process.returncode}): "
+                      + error.decode(errors="replace").strip(), file=sys.stderr)
         content = (read(hosts) or b"").decode("ascii", errors="replace")
         lines = set(content.split("\r\n"))
         expected = {f"{address} {name}" for _, address, names in WRITERS for name in names}
