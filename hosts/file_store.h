@@ -18,16 +18,16 @@ enum class ReplaceStatus {
 // Writes `bytes` to a temporary file beside the target, gives it the target's permissions
 // (POSIX mode and owner, Windows access list and attributes), flushes it to disk and renames it
 // into the target's place, so that the target is whole, old or new, at every moment. A symbolic
-// link stays and the file it names gets the new content, created when missing. A missing
-// target is created.
+// link stays and the file it names gets the new content. A missing target is created, and so
+// (POSIX) is the missing file a link names.
 ReplaceStatus replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Overwrites the existing target's content with `bytes` through the same file, then flushes.
 bool write_file_in_place(const std::filesystem::path& target, std::string_view bytes);
 
 // The file a path names once every symbolic link on the way is followed, as an absolute path;
-// a link to a missing file leads to where that file would be. The path itself when it leads
-// nowhere (a loop, a missing folder on Windows).
+// a link to a missing file leads to where that file would be (POSIX). The path itself when it
+// leads nowhere (a loop; on Windows, any path to a missing file).
 std::filesystem::path resolve_links(const std::filesystem::path& path);
 
 // True for a regular file reached without a symbolic link (or, on Windows, any reparse point)
