@@ -16,7 +16,8 @@
 
 namespace quorvi {
 
-// Besides the original: numbered backups, and an older version's after them.
+// How many backups of a hosts file stay besides its original: its newest numbered ones, and an
+// older version's while there are fewer than this.
 inline constexpr std::size_t kBackupsKept = 10;
 
 struct BackupFile {
