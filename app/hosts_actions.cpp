@@ -177,7 +177,7 @@ HostsActionResult clean_entry(const HostsTarget& target, const std::vector<std::
 }
 
 std::vector<BackupFile> hosts_backups(const HostsTarget& target) {
-    return list_backups(target.backup_directory);
+    return list_backups(target.backup_directory, target.hosts);
 }
 
 HostsActionResult restore_backup(const HostsTarget& target, std::string_view name,

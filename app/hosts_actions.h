@@ -73,7 +73,7 @@ HostsActionResult apply_entry(const HostsTarget& target, const std::vector<std::
 HostsActionResult clean_entry(const HostsTarget& target, const std::vector<std::string>& domains,
                               HostsActionOptions options = {});
 
-// The backups of the target's hosts file, newest first.
+// The backups of the target's hosts file: its original first, then the others newest first.
 std::vector<BackupFile> hosts_backups(const HostsTarget& target);
 
 // Puts the backup of that name (as listed) back once its content is proved whole; only a listed

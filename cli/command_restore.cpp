@@ -9,17 +9,21 @@ namespace quorvi::cli {
 
 namespace {
 
+// The original comes first and says so; the rest are newest first.
 void list(CliContext& context, const std::vector<BackupFile>& backups) {
     if (context.json) {
         nlohmann::json rows = nlohmann::json::array();
         for (const BackupFile& backup : backups) {
-            rows.push_back({{"name", backup.name}, {"size", backup.size}});
+            rows.push_back({{"name", backup.name},
+                            {"size", backup.size},
+                            {"original", backup.kind == BackupKind::Original}});
         }
         context.out << json_text(rows);
         return;
     }
     for (const BackupFile& backup : backups) {
-        context.out << backup.name << "  " << backup.size << '\n';
+        context.out << backup.name << "  " << backup.size
+                    << (backup.kind == BackupKind::Original ? "  original" : "") << '\n';
     }
 }
 

@@ -1,8 +1,6 @@
 #include "hosts/hosts_backup.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 
@@ -14,62 +12,90 @@ namespace quorvi {
 
 namespace {
 
-constexpr std::string_view kPrefix = "hosts-";
-constexpr std::string_view kSuffix = ".bak";
-// "hosts-YYYYMMDD-HHMMSS-mmm-NN": the time and counter every name starts with.
-constexpr std::size_t kStemLength = 28;
+constexpr std::size_t kBlockSize = 1024 * 1024;
 
-std::tm utc_time(std::time_t time) {
-    std::tm parts{};
-#ifdef _WIN32
-    gmtime_s(&parts, &time);
-#else
-    gmtime_r(&time, &parts);
-#endif
-    return parts;
-}
-
-// Fixed-width fields, so that name order is time order.
-std::string backup_stem(std::chrono::system_clock::time_point now, int counter) {
-    auto seconds = std::chrono::time_point_cast<std::chrono::seconds>(now);
-    auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - seconds).count();
-    std::tm parts = utc_time(std::chrono::system_clock::to_time_t(seconds));
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "hosts-%04d%02d%02d-%02d%02d%02d-%03d-%02d",
-                  parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                  parts.tm_min, parts.tm_sec, static_cast<int>(milliseconds), counter);
-    return buffer;
-}
-
-// The proof in a backup's name; none in the names older versions gave.
-std::optional<ContentProof> proof_in_name(std::string_view name) {
-    if (name.size() <= kStemLength + 1 + kSuffix.size() || name[kStemLength] != '-') {
-        return std::nullopt;
+int rank_of(BackupKind kind) {
+    switch (kind) {
+        case BackupKind::Original:
+            return 0;
+        case BackupKind::Numbered:
+            return 1;
+        case BackupKind::OlderVersion:
+            break;
     }
-    return parse_proof_text(
-        name.substr(kStemLength + 1, name.size() - kStemLength - 1 - kSuffix.size()));
+    return 2;
 }
 
-// The first stem of `now` that no backup in `directory` starts with yet.
-std::optional<std::string> free_stem(const std::filesystem::path& directory,
-                                     std::chrono::system_clock::time_point now) {
-    std::vector<std::string> taken;
+// The original first, then by sequence, then by name (the time in an older version's names);
+// newest first within each.
+bool listed_before(const BackupFile& a, const BackupFile& b) {
+    if (a.kind != b.kind) {
+        return rank_of(a.kind) < rank_of(b.kind);
+    }
+    if (a.sequence != b.sequence) {
+        return a.sequence > b.sequence;
+    }
+    return a.name > b.name;
+}
+
+// The backup that holds the file's latest content: its highest numbered one, else its original.
+const BackupFile* newest_of_file(const std::vector<BackupFile>& listed) {
+    const BackupFile* newest = nullptr;
+    for (const BackupFile& backup : listed) {
+        if (backup.kind == BackupKind::Numbered) {
+            return &backup;
+        }
+        if (backup.kind == BackupKind::Original && !newest) {
+            newest = &backup;
+        }
+    }
+    return newest;
+}
+
+std::uint64_t highest_sequence(const std::vector<BackupFile>& listed) {
+    std::uint64_t highest = 0;
+    for (const BackupFile& backup : listed) {
+        highest = std::max(highest, backup.sequence);
+    }
+    return highest;
+}
+
+bool has_backup_of_file(const std::vector<BackupFile>& listed) {
+    return std::any_of(listed.begin(), listed.end(), [](const BackupFile& backup) {
+        return backup.kind != BackupKind::OlderVersion;
+    });
+}
+
+// Whether `backup` holds byte for byte what `source` holds, and that content has the length and
+// checksum in the backup's name: a backup changed since it was made is never taken for a copy.
+bool holds_content_of(const BackupFile& backup, const std::filesystem::path& source) {
     std::error_code error;
-    std::string first = backup_stem(now, 0).substr(0, kStemLength - 3);
-    for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
-        std::string name = path_to_utf8(item.path().filename());
-        if (name.starts_with(first)) {
-            taken.push_back(name.substr(0, kStemLength));
-        }
+    std::uintmax_t size = std::filesystem::file_size(source, error);
+    if (error || !backup.proof || size != backup.proof->size || !is_plain_file(backup.path)) {
+        return false;
     }
-    for (int counter = 0; counter < 100; ++counter) {
-        std::string stem = backup_stem(now, counter);
-        if (std::find(taken.begin(), taken.end(), stem) == taken.end()) {
-            return stem;
-        }
+    std::ifstream source_in(source, std::ios::binary);
+    std::ifstream backup_in(backup.path, std::ios::binary);
+    if (!source_in || !backup_in) {
+        return false;
     }
-    return std::nullopt;
+    std::vector<char> source_block(kBlockSize);
+    std::vector<char> backup_block(kBlockSize);
+    ContentProofBuilder proof;
+    do {
+        source_in.read(source_block.data(), static_cast<std::streamsize>(kBlockSize));
+        backup_in.read(backup_block.data(), static_cast<std::streamsize>(kBlockSize));
+        std::string_view source_piece(source_block.data(),
+                                      static_cast<std::size_t>(source_in.gcount()));
+        std::string_view backup_piece(backup_block.data(),
+                                      static_cast<std::size_t>(backup_in.gcount()));
+        if (source_piece != backup_piece) {
+            return false;
+        }
+        proof.add(backup_piece);
+    } while (source_in && backup_in);
+    return !source_in.bad() && !backup_in.bad() && source_in.eof() && backup_in.eof() &&
+           proof.proof() == *backup.proof;
 }
 
 // Copies `source` into `copy`, returning the proof of what was copied.
@@ -78,7 +104,7 @@ std::optional<ContentProof> copy_into(PendingFile& copy, const std::filesystem::
     if (!in) {
         return std::nullopt;
     }
-    std::vector<char> block(1024 * 1024);
+    std::vector<char> block(kBlockSize);
     ContentProofBuilder proof;
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -94,31 +120,41 @@ std::optional<ContentProof> copy_into(PendingFile& copy, const std::filesystem::
     return proof.proof();
 }
 
-void remove_old_backups(const std::filesystem::path& directory) {
-    std::vector<BackupFile> backups = list_backups(directory);
-    for (std::size_t i = kBackupsKept; i < backups.size(); ++i) {
+// Keeps the original and the newest kBackupsKept of the rest in listing order, so that an older
+// version's backups, older than any numbered one, go first.
+void remove_old_backups(const std::filesystem::path& directory, const std::filesystem::path& source,
+                        const std::string& just_made) {
+    std::size_t position = 0;
+    for (const BackupFile& backup : list_backups(directory, source)) {
+        if (backup.kind == BackupKind::Original || ++position <= kBackupsKept ||
+            backup.name == just_made) {
+            continue;
+        }
         std::error_code ignored;
-        std::filesystem::remove(backups[i].path, ignored);
+        std::filesystem::remove(backup.path, ignored);
     }
 }
 
 }  // namespace
 
-std::vector<BackupFile> list_backups(const std::filesystem::path& directory) {
+std::vector<BackupFile> list_backups(const std::filesystem::path& directory,
+                                     const std::filesystem::path& source) {
+    std::string file_key = backup_file_key(source);
     std::vector<BackupFile> backups;
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
         std::string name = path_to_utf8(item.path().filename());
-        if (name.size() < kStemLength + kSuffix.size() || !name.starts_with(kPrefix) ||
-            !name.ends_with(kSuffix) || !is_plain_file(item.path())) {
+        std::optional<BackupName> parsed = parse_backup_name(name);
+        if (!parsed || (parsed->kind != BackupKind::OlderVersion && parsed->file_key != file_key) ||
+            !is_plain_file(item.path())) {
             continue;
         }
         std::error_code size_error;
         std::uintmax_t size = std::filesystem::file_size(item.path(), size_error);
-        backups.push_back({item.path(), name, size_error ? 0 : size, proof_in_name(name)});
+        backups.push_back({item.path(), name, size_error ? 0 : size, parsed->proof, parsed->kind,
+                           parsed->sequence});
     }
-    std::sort(backups.begin(), backups.end(),
-              [](const BackupFile& a, const BackupFile& b) { return a.name > b.name; });
+    std::sort(backups.begin(), backups.end(), listed_before);
     return backups;
 }
 
@@ -128,21 +164,29 @@ std::optional<std::filesystem::path> save_backup_of_file(
     if (prepare_private_directory(directory) != PrivateDirectory::Ready) {
         return std::nullopt;
     }
+    std::vector<BackupFile> listed = list_backups(directory, source);
+    if (const BackupFile* newest = newest_of_file(listed);
+        newest && holds_content_of(*newest, source)) {
+        return newest->path;
+    }
     std::optional<PendingFile> copy = PendingFile::create(directory);
     if (!copy) {
         return std::nullopt;
     }
     std::optional<ContentProof> proof = copy_into(*copy, source);
-    std::optional<std::string> stem = free_stem(directory, now);
-    if (!proof || !stem) {
+    if (!proof) {
         return std::nullopt;
     }
-    std::filesystem::path path =
-        directory / path_from_utf8(*stem + "-" + proof_text(*proof) + std::string(kSuffix));
+    std::string file_key = backup_file_key(source);
+    std::string name =
+        has_backup_of_file(listed)
+            ? numbered_backup_name(file_key, highest_sequence(listed) + 1, now, *proof)
+            : original_backup_name(file_key, now, *proof);
+    std::filesystem::path path = directory / path_from_utf8(name);
     if (copy->commit(path) != CommitStatus::Committed) {
         return std::nullopt;
     }
-    remove_old_backups(directory);
+    remove_old_backups(directory, source, name);
     return path;
 }
 

@@ -173,13 +173,10 @@ def kill_test(program, runs, in_place):
     # rewrite a kill had cut), so a whole one equals it byte for byte; no other may be restored.
     torn = [name for name in backup_names(backups)
             if read(os.path.join(backups, name)) not in (old, new)]
-    scratch = os.path.join(work, "restored")
+    # Restored into the file they were made of: restore takes only that file's backups.
     restorable = 0
     for name in torn:
-        if os.path.exists(scratch):
-            os.remove(scratch)
-        restored = program.run("restore", name, "--hosts-file", program.file_argument(scratch),
-                               "--backup-dir", program.file_argument(backups))
+        restored = program.run("restore", name, *files)
         restorable += restored.returncode == 0
     # A finished run clears what killed runs left behind.
     write(hosts, old)

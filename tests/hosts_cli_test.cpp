@@ -50,19 +50,68 @@ TEST_F(HostsCli, ApplyThenCleanWithBackups) {
     EXPECT_EQ(cleaned.out, "The entries have been removed from the hosts file.\n");
     EXPECT_EQ(hosts_content(), "127.0.0.1 localhost\r\n");
 
-    // Both rewrites left a copy of what they replaced; restore puts the first one back.
-    std::vector<BackupFile> listed = list_backups(path_from_utf8(backups));
+    // Both rewrites left a copy of what they replaced; restore puts the original back.
+    std::vector<BackupFile> listed = list_backups(path_from_utf8(backups), path_from_utf8(hosts));
     ASSERT_EQ(listed.size(), 2u);
     CliRun listing = run({"restore"});
-    EXPECT_EQ(listing.out, listed[0].name + "  " + std::to_string(listed[0].size) + "\n" +
+    EXPECT_EQ(listing.out, listed[0].name + "  " + std::to_string(listed[0].size) + "  original\n" +
                                listed[1].name + "  " + std::to_string(listed[1].size) + "\n");
-    CliRun restored = run({"restore", listed[1].name});
+    CliRun restored = run({"restore", listed[0].name});
     ASSERT_EQ(restored.status, 0) << restored.err;
     EXPECT_EQ(hosts_content(), "127.0.0.1 localhost\n10.0.0.1 loopback.test\n");
 
     CliRun unknown = run({"restore", "../hosts"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.err, "No backup has that name: ../hosts\n");
+}
+
+// Eleven applies, each a change: the file as it was before the first still comes first in the
+// listing, says it is the original, and goes back into the file.
+TEST_F(HostsCli, TheOriginalOutlivesElevenApplies) {
+    const std::string original = "127.0.0.1 localhost\n";
+    write_hosts(original);
+    for (int host = 2; host <= 12; ++host) {
+        CliRun applied = run({"apply", "1", "127.0.0." + std::to_string(host)});
+        ASSERT_EQ(applied.status, 0) << applied.err;
+    }
+
+    CliRun listing = run({"restore"});
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    std::vector<std::string> lines;
+    std::istringstream listed(listing.out);
+    for (std::string line; std::getline(listed, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 11u) << listing.out;
+    const std::string original_name = lines[0].substr(0, lines[0].find(' '));
+    EXPECT_EQ(lines[0], original_name + "  " + std::to_string(original.size()) + "  original");
+    EXPECT_NE(original_name.find("-original-"), std::string::npos) << original_name;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_FALSE(lines[i].ends_with("original")) << lines[i];
+    }
+
+    CliRun json = run({"--json", "restore"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    nlohmann::json rows = nlohmann::json::parse(json.out);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0]["name"], original_name);
+    EXPECT_EQ(rows[0]["original"], true);
+    EXPECT_EQ(rows[1]["original"], false);
+
+    // The same apply again backs up the current content once; after that it is found there,
+    // and the report names that backup.
+    ASSERT_EQ(run({"apply", "1", "127.0.0.12"}).status, 0);
+    nlohmann::json rows_before = nlohmann::json::parse(run({"--json", "restore"}).out);
+    CliRun again = run({"--json", "apply", "1", "127.0.0.12"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(nlohmann::json::parse(again.out)["backup"].get<std::string>().ends_with(
+        rows_before[1]["name"].get<std::string>()));
+    EXPECT_EQ(nlohmann::json::parse(run({"--json", "restore"}).out), rows_before);
+    EXPECT_EQ(rows_before[0], rows[0]);
+
+    CliRun restored = run({"restore", original_name});
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(hosts_content(), original);
 }
 
 TEST_F(HostsCli, DryRunAndLinesWriteNothing) {
@@ -114,7 +163,7 @@ TEST_F(HostsCli, FailuresGoToStandardErrorAndLeaveTheFile) {
 TEST_F(HostsCli, RestoreRefusesBackupsItCannotProveWhole) {
     write_hosts("127.0.0.1 localhost\n");
     ASSERT_EQ(run({"apply", "2", "127.0.0.4"}).status, 0);
-    std::vector<BackupFile> listed = list_backups(path_from_utf8(backups));
+    std::vector<BackupFile> listed = list_backups(path_from_utf8(backups), path_from_utf8(hosts));
     ASSERT_EQ(listed.size(), 1u);
     ASSERT_TRUE(listed[0].proof);
     const std::string applied = hosts_content();
@@ -208,7 +257,8 @@ TEST_F(HostsCli, OptionsBeforeOrAfterTheCommand) {
             << c.arguments[0] << " " << c.arguments[1] << ": " << result.err;
     }
     EXPECT_EQ(hosts_content(), "1.1.1.1 mine.example\n") << "the dry run wrote nothing";
-    EXPECT_EQ(list_backups(path_from_utf8(backups)).size(), 2u) << "apply and clean wrote";
+    EXPECT_EQ(list_backups(path_from_utf8(backups), path_from_utf8(hosts)).size(), 1u)
+        << "apply wrote a backup; clean found the same content in it";
 }
 
 }  // namespace

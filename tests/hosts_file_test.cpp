@@ -129,17 +129,18 @@ TEST_F(HostsFile, ReadBackCatchesARevertedFile) {
     EXPECT_EQ(outcome.status, WriteOutcome::Status::ReadBackDiffers);
 }
 
-TEST_F(HostsFile, KeepsTheNewestTenBackups) {
+TEST_F(HostsFile, KeepsTheOriginalAndTheNewestTenBackups) {
     write_file(hosts, "version 0");
     for (int version = 1; version <= 12; ++version) {
         ASSERT_EQ(write_hosts_file(hosts, "version " + std::to_string(version), backups).status,
                   WriteOutcome::Status::Written);
     }
-    std::vector<BackupFile> listed = list_backups(backups);
-    ASSERT_EQ(listed.size(), kBackupsKept);
-    EXPECT_EQ(content_of(listed.front().path), "version 11");
+    std::vector<BackupFile> listed = list_backups(backups, hosts);
+    ASSERT_EQ(listed.size(), 1 + kBackupsKept);
+    EXPECT_EQ(content_of(listed.front().path), "version 0");
+    EXPECT_EQ(content_of(listed[1].path), "version 11");
     EXPECT_EQ(content_of(listed.back().path), "version 2");
-    EXPECT_EQ(listed.front().size, 10u);
+    EXPECT_EQ(listed[1].size, 10u);
 }
 
 // A reader must find the old file or the new one at every moment, never none: a reader that
