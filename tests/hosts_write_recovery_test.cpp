@@ -56,8 +56,10 @@ TEST_F(HostsRecovery, InPlaceRewriteCutShortIsFinishedFromItsJournal) {
     EXPECT_EQ(finish_interrupted_writes(hosts, backups), Recovery::Clean);
     EXPECT_EQ(content_of(hosts), "new content\r\n");
     EXPECT_EQ(read_journal(backups).status, JournalRead::Status::None);
-    EXPECT_EQ(content_of(list_backups(backups).front().path), "old")
-        << "the cut file was kept before the roll forward";
+    // The original comes first in the listing, then the newest: the cut file.
+    std::vector<BackupFile> kept = list_backups(backups, hosts);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(content_of(kept[1].path), "old") << "the cut file was kept before the roll forward";
 
     // A finished rewrite leaves no journal behind.
     FileStore busy;
@@ -122,7 +124,7 @@ TEST_F(HostsRecovery, JournalIsRolledForwardOnlyOverACutFile) {
         EXPECT_EQ(finish_interrupted_writes(hosts, backups), Recovery::Clean) << c.name;
         EXPECT_EQ(content_of(hosts), c.expected) << c.name;
         EXPECT_EQ(read_journal(backups).status, JournalRead::Status::None) << c.name;
-        std::vector<BackupFile> kept = list_backups(backups);
+        std::vector<BackupFile> kept = list_backups(backups, hosts);
         if (c.now_in_file == c.expected) {
             EXPECT_TRUE(kept.empty()) << c.name;
         } else {
