@@ -44,11 +44,6 @@ curl_off_t bytes_received(CURL* handle) {
     return body_received(handle) + head;
 }
 
-bool head_received(CURL* handle) {
-    long code = 0;
-    return curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0;
-}
-
 RequestFailure failure_of(TransferVerdict verdict) {
     return verdict == TransferVerdict::TooSlow ? RequestFailure::TooSlow
                                                : RequestFailure::PastDeadline;
@@ -70,6 +65,7 @@ struct HttpRequest::Impl {
     TransferLimits transfer_limits;
     std::string body;
     RequestFailure failure = RequestFailure::None;
+    bool head_complete = false;  // the blank line after an answer's head has come
     long status = 0;
 
     ~Impl() {
@@ -82,6 +78,7 @@ struct HttpRequest::Impl {
     void configure(const std::string& url);
     RequestFailure perform();
     static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* impl);
+    static std::size_t note_head_line(char* data, std::size_t size, std::size_t count, void* impl);
 };
 
 std::size_t HttpRequest::Impl::append_body(char* data, std::size_t size, std::size_t count,
@@ -95,6 +92,17 @@ std::size_t HttpRequest::Impl::append_body(char* data, std::size_t size, std::si
     }
     request.body.append(data, length);
     return length;
+}
+
+// Only watches for the end of the head; the headers themselves are read through libcurl's header
+// interface.
+std::size_t HttpRequest::Impl::note_head_line(char* data, std::size_t size, std::size_t count,
+                                              void* impl) {
+    std::string_view line(data, size * count);
+    if (line == "\r\n" || line == "\n") {
+        static_cast<Impl*>(impl)->head_complete = true;
+    }
+    return size * count;
 }
 
 void HttpRequest::Impl::configure(const std::string& url) {
@@ -130,6 +138,8 @@ void HttpRequest::Impl::configure(const std::string& url) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, note_head_line);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
 }
 
 // Runs the configured transfer. libcurl's own idle and low-speed limits count whole seconds
@@ -160,7 +170,7 @@ RequestFailure HttpRequest::Impl::perform() {
             break;
         }
         Clock::time_point now = Clock::now();
-        if (head_received(handle)) {
+        if (head_complete) {
             watch.body_begins(now);
         }
         TransferVerdict verdict =
@@ -250,6 +260,7 @@ void HttpRequest::send() {
         impl_->failure = RequestFailure::NoAnswer;
         return;
     }
+    impl_->head_complete = false;
     impl_->configure(url_);
     impl_->failure = impl_->perform();
     if (impl_->failure != RequestFailure::None) {

@@ -142,11 +142,12 @@ bool HttpRequest::Impl::set_waits(const TransferWatch& watch, bool& deadline_fir
     auto cut = [left](int limit) { return limit <= 0 ? left : std::min(limit, left); };
     deadline_first = timeouts.receive_ms <= 0 || left < timeouts.receive_ms;
     HINTERNET handle = request.get();
-    // The whole head of the answer must come in the time left, however it trickles in.
+    // Windows applies the head's time-out to the whole head, Wine to each wait for it: the
+    // receive limit serves for both.
     return WinHttpSetTimeouts(handle, cut(timeouts.resolve_ms), cut(timeouts.connect_ms),
                               cut(timeouts.send_ms), cut(timeouts.receive_ms)) &&
            set_number_option(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
-                             static_cast<DWORD>(left));
+                             static_cast<DWORD>(cut(timeouts.receive_ms)));
 }
 
 RequestFailure HttpRequest::Impl::perform(const std::string& url) {
@@ -158,7 +159,8 @@ RequestFailure HttpRequest::Impl::perform(const std::string& url) {
     bool deadline_first = false;
     // A failed call ends the transfer; when the deadline cut its wait, that is the reason.
     auto failed = [&] {
-        bool timed_out = GetLastError() == ERROR_WINHTTP_TIMEOUT;
+        bool timed_out =
+            GetLastError() == ERROR_WINHTTP_TIMEOUT || watch.time_left(Clock::now()).count() == 0;
         return timed_out && deadline_first ? RequestFailure::PastDeadline
                                            : RequestFailure::NoAnswer;
     };

@@ -67,11 +67,11 @@ TEST_F(CatalogueDownload, ADripRunsIntoTheDeadlineAndTheBackupIsTried) {
     EXPECT_TRUE(load.from_backup);
     EXPECT_EQ(backup_notices, 1);
 
-    CatalogueLoad neither = load_catalogue({url("/drip"), url("/drip-head")}, loading);
+    CatalogueLoad neither = load_catalogue({url("/drip"), url("/drip?backup")}, loading);
     ASSERT_EQ(neither.status, CatalogueLoad::Status::PastDeadline);
-    EXPECT_EQ(neither.source, url("/drip-head"));
+    EXPECT_EQ(neither.source, url("/drip?backup"));
     EXPECT_EQ(Messages(nullptr, Language::EN, true).catalogue_failure(neither),
-              "Data loading fails, Please Check Internet or DNS / retry\n" + url("/drip-head") +
+              "Data loading fails, Please Check Internet or DNS / retry\n" + url("/drip?backup") +
                   ": no complete answer within 1.5 s");
 
     loading.timeouts.transfer = {std::chrono::seconds(20), 100, std::chrono::milliseconds(700)};
