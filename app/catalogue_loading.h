@@ -47,7 +47,7 @@ struct CatalogueLoading {
 struct CatalogueBody {
     enum class Problem {
         None,
-        NoAnswer,      // a download: no connection, no complete answer in time, or not status 200
+        NoAnswer,      // a download: no connection, a wait past its time-out, or not status 200
         Unreadable,    // a local file that cannot be read; `reason` says why, in English
         TooLarge,      // larger than kMaxCatalogueBytes
         PastDeadline,  // a download: no complete answer within the transfer's deadline
