@@ -132,7 +132,7 @@ TEST_F(HttpRequestTest, ProxySettingDecidesTheRoute) {
     // A proxy that refuses connections: going through it fails, going direct succeeds.
     std::string address = url("/ok");
 #ifndef _WIN32
-    // Wine's request component goes direct to 127.0.0.1 even through a named proxy, so this half
+    // Wine's WinHTTP goes direct to 127.0.0.1 even through a named proxy, so this half
     // only shows something natively.
     std::string dead_proxy = "127.0.0.1:" + std::to_string(closed_port());
     HttpRequest through_proxy;
