@@ -24,6 +24,12 @@ inline constexpr BuiltInText kUnreadableCatalogueMessage{"The catalogue cannot b
 inline constexpr BuiltInText kTooLargeCatalogueMessage{
     "The catalogue is larger than 16 MiB, more than a catalogue can be: ",
     "数据文件大于16 MiB,不是有效的数据: "};
+// Why a download ended early; SECONDS and BYTES stand for the limit it broke.
+inline constexpr BuiltInText kPastDeadlineMessage{"no complete answer within SECONDS s",
+                                                  "SECONDS 秒内未收到完整的应答"};
+inline constexpr BuiltInText kTooSlowMessage{
+    "the answer came too slowly: fewer than BYTES bytes in SECONDS s",
+    "应答过慢: SECONDS 秒内不足 BYTES 字节"};
 inline constexpr BuiltInText kNoEntryMessage{"No entry has the id ", "没有该编号的条目: "};
 
 // The group menu's commands.

@@ -38,6 +38,10 @@ CatalogueBody read_catalogue_body(const std::string& source, const CatalogueLoad
                 return {std::move(download.body), CatalogueBody::Problem::None, {}};
             case DownloadProblem::NoAnswer:
                 return {{}, CatalogueBody::Problem::NoAnswer, {}};
+            case DownloadProblem::PastDeadline:
+                return {{}, CatalogueBody::Problem::PastDeadline, {}};
+            case DownloadProblem::TooSlow:
+                return {{}, CatalogueBody::Problem::TooSlow, {}};
             case DownloadProblem::TooLarge:
                 break;
         }
@@ -82,6 +86,15 @@ CatalogueLoad load_catalogue(const CatalogueSources& sources, const CatalogueLoa
     if (fetched.problem == CatalogueBody::Problem::TooLarge) {
         load.status = CatalogueLoad::Status::TooLarge;
         load.source = source;
+        return load;
+    }
+    if (fetched.problem == CatalogueBody::Problem::PastDeadline ||
+        fetched.problem == CatalogueBody::Problem::TooSlow) {
+        load.status = fetched.problem == CatalogueBody::Problem::TooSlow
+                          ? CatalogueLoad::Status::TooSlow
+                          : CatalogueLoad::Status::PastDeadline;
+        load.source = source;
+        load.limits = loading.timeouts.transfer;
         return load;
     }
     if (fetched.problem == CatalogueBody::Problem::Unreadable) {

@@ -19,16 +19,19 @@ struct CatalogueSources {
 struct CatalogueLoad {
     enum class Status {
         Loaded,
-        NoSource,     // neither source was given
-        Unreadable,   // the last source tried is a local file that cannot be read
-        TooLarge,     // the last source tried is larger than kMaxCatalogueBytes
-        NoEndMarker,  // nothing came, or what came lacks the end marker
+        NoSource,      // neither source was given
+        Unreadable,    // the last source tried is a local file that cannot be read
+        TooLarge,      // the last source tried is larger than kMaxCatalogueBytes
+        NoEndMarker,   // nothing came, or what came lacks the end marker
+        PastDeadline,  // the last source tried gave no complete answer within the deadline
+        TooSlow,       // the last source tried sent its body slower than the low-speed limit
     };
     Status status = Status::NoSource;
     std::unique_ptr<KeyValueReader> catalogue;  // Loaded
     bool from_backup = false;                   // the backup source was used
-    std::string source;                         // Unreadable, TooLarge: the source
-    std::string reason;                         // Unreadable: why, in English
+    std::string source;     // Unreadable, TooLarge, PastDeadline, TooSlow: the source
+    std::string reason;     // Unreadable: why, in English
+    TransferLimits limits;  // PastDeadline, TooSlow: the limits the download was held to
 };
 
 struct CatalogueLoading {
@@ -44,9 +47,11 @@ struct CatalogueLoading {
 struct CatalogueBody {
     enum class Problem {
         None,
-        NoAnswer,    // a download: no connection, no complete answer in time, or not status 200
-        Unreadable,  // a local file that cannot be read; `reason` says why, in English
-        TooLarge,    // larger than kMaxCatalogueBytes
+        NoAnswer,      // a download: no connection, a wait past its time-out, or not status 200
+        Unreadable,    // a local file that cannot be read; `reason` says why, in English
+        TooLarge,      // larger than kMaxCatalogueBytes
+        PastDeadline,  // a download: no complete answer within the transfer's deadline
+        TooSlow,       // a download: the body came slower than the transfer's low-speed limit
     };
     std::string bytes;  // empty unless problem is None
     Problem problem = Problem::None;

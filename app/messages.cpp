@@ -1,6 +1,7 @@
 #include "app/messages.h"
 
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include "app/built_in_texts.h"
@@ -33,6 +34,16 @@ std::string_view english_text(std::string_view key) {
     return {};
 }
 
+// Whole seconds, or tenths where the limit has them: "30", "1.5".
+std::string seconds_text(std::chrono::milliseconds limit) {
+    std::int64_t tenths = (limit.count() + 50) / 100;
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        text += "." + std::to_string(tenths % 10);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string Messages::text(std::string_view key) const {
@@ -55,10 +66,27 @@ std::string Messages::catalogue_failure(const CatalogueLoad& load) const {
                    load.reason + ")";
         case CatalogueLoad::Status::TooLarge:
             return std::string(kTooLargeCatalogueMessage.in(language_)) + load.source;
+        case CatalogueLoad::Status::PastDeadline:
+        case CatalogueLoad::Status::TooSlow:
+            return std::string(kFailedLoadingMessage.in(language_)) + "\n" + load.source + ": " +
+                   late_download(load.status == CatalogueLoad::Status::TooSlow
+                                     ? DownloadProblem::TooSlow
+                                     : DownloadProblem::PastDeadline,
+                                 load.limits);
         case CatalogueLoad::Status::NoEndMarker:
             break;
     }
     return std::string(kFailedLoadingMessage.in(language_));
+}
+
+std::string Messages::late_download(DownloadProblem problem, const TransferLimits& limits) const {
+    if (problem == DownloadProblem::TooSlow) {
+        return replace_all(replace_all(std::string(kTooSlowMessage.in(language_)), "SECONDS",
+                                       seconds_text(limits.low_speed_period)),
+                           "BYTES", std::to_string(limits.low_speed_bytes));
+    }
+    return replace_all(std::string(kPastDeadlineMessage.in(language_)), "SECONDS",
+                       seconds_text(limits.deadline));
 }
 
 std::string Messages::missing_database(std::string_view given) const {

@@ -30,6 +30,8 @@ class Messages {
     std::string text(std::string_view key) const;
 
     std::string catalogue_failure(const CatalogueLoad& load) const;
+    // Why a download ended early (DownloadProblem::PastDeadline or TooSlow), naming the limit.
+    std::string late_download(DownloadProblem problem, const TransferLimits& limits) const;
     // `given` is the database path the user named, or empty for the one beside the program.
     std::string missing_database(std::string_view given) const;
     std::string no_entry(std::int32_t command_id) const;

@@ -68,6 +68,16 @@ void lint(CliContext& context, const std::string& source) {
         case CatalogueBody::Problem::TooLarge:
             context.fail(source + ": larger than a catalogue may be", kExitLoadFailed);
             return;
+        case CatalogueBody::Problem::PastDeadline:
+        case CatalogueBody::Problem::TooSlow: {
+            DownloadProblem late = body.problem == CatalogueBody::Problem::TooSlow
+                                       ? DownloadProblem::TooSlow
+                                       : DownloadProblem::PastDeadline;
+            context.fail(
+                source + ": " + context.messages().late_download(late, DownloadTimeouts{}.transfer),
+                kExitLoadFailed);
+            return;
+        }
     }
     LintOptions options;
     options.served_as_backup = context.command.as_backup;

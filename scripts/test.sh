@@ -46,6 +46,12 @@ torture kill $windows 30 --wine --in-place
 torture concurrent $windows 10 --wine
 torture files $windows --wine
 
+# A body of 2 GiB cut at the catalogue's size limit, natively and under Wine: every run ends with
+# its message, never by a crash, and with a peak resident set under 100 MiB.
+echo "=== bounded download"
+python3 scripts/bounded_download_test.py $native 3
+python3 scripts/bounded_download_test.py $windows 10 --wine
+
 echo "=== delay line"
 scripts/delay-line-test.sh build/native build/windows
 

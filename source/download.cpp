@@ -12,6 +12,21 @@ namespace quorvi {
 
 namespace {
 
+DownloadProblem problem_of(RequestFailure failure) {
+    switch (failure) {
+        case RequestFailure::BodyTooLarge:
+            return DownloadProblem::TooLarge;
+        case RequestFailure::PastDeadline:
+            return DownloadProblem::PastDeadline;
+        case RequestFailure::TooSlow:
+            return DownloadProblem::TooSlow;
+        case RequestFailure::None:
+        case RequestFailure::NoAnswer:
+            break;
+    }
+    return DownloadProblem::NoAnswer;
+}
+
 // Sends the GET and returns the body of a 200 answer, gzip-decoded when the answer says so
 // (case-sensitive, as the server's label is taken literally); nothing on any other outcome.
 Download download_body(HttpRequest& request, std::string_view address,
@@ -29,12 +44,10 @@ Download download_body(HttpRequest& request, std::string_view address,
     request.set_request_header("Accept-Encoding", "gzip,deflate");
     request.set_request_header("Connection", "keep-alive");
     request.set_body_limit(kMaxCatalogueBytes);
+    request.set_transfer_limits(timeouts.transfer);
     request.send();
-    if (request.body_too_large()) {
-        return {{}, DownloadProblem::TooLarge};
-    }
-    if (request.status() != 200) {
-        return {{}, DownloadProblem::NoAnswer};
+    if (request.failure() != RequestFailure::None || request.status() != 200) {
+        return {{}, problem_of(request.failure())};
     }
     // Only gzip is undone: a "deflate" body is passed on as it came.
     if (contains(request.response_header("Content-Encoding"), "gzip")) {

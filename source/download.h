@@ -10,15 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "source/http_request_watch.h"
+
 namespace quorvi {
 
 // The limits a fetch gives its request: the program uses the defaults, tests short ones. The
-// receive limit applies to each wait on the answer, not to the whole transfer.
+// receive limit applies to each wait on the answer; the transfer's deadline and low-speed limit
+// to the whole download, so that a server sending a byte now and then cannot hold it for ever.
 struct DownloadTimeouts {
     std::chrono::milliseconds resolve{5000};
     std::chrono::milliseconds connect{5000};
     std::chrono::milliseconds send{5000};
     std::chrono::milliseconds receive{10000};
+    TransferLimits transfer;
 };
 
 inline constexpr std::string_view kDownloadUserAgent =
@@ -31,8 +35,10 @@ using PendingEventsPass = std::function<void()>;
 
 enum class DownloadProblem {
     None,
-    NoAnswer,  // no connection, no complete answer in time, or a status other than 200
-    TooLarge,  // the body, received or decoded, is larger than kMaxCatalogueBytes
+    NoAnswer,      // no connection, a wait past its time-out, or a status other than 200
+    TooLarge,      // the body, received or decoded, is larger than kMaxCatalogueBytes
+    PastDeadline,  // no complete answer within the transfer's deadline
+    TooSlow,       // the body came slower than the transfer's low-speed limit
 };
 
 struct Download {

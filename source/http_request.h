@@ -1,12 +1,14 @@
 #pragma once
 // One synchronous HTTP request: open, configure, send, then read status, headers and body. Every
-// failure gives an empty, zero or false result; a failed send shows only as a status other than
-// 200. Cookies are never kept or sent.
+// failure gives an empty or zero result, and failure() says why. Redirects are followed (http and
+// https only). Cookies are never kept or sent.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "source/http_request_watch.h"
 
 namespace quorvi {
 
@@ -14,6 +16,15 @@ enum class ProxySetting : std::int32_t {
     Default = 0,  // the system's configuration
     Direct = 1,   // no proxy at all, whatever the system or the environment configures
     Proxy = 2,    // the given server and bypass list
+};
+
+// Why the last send brought no answer.
+enum class RequestFailure {
+    None,          // an answer came, whatever its status
+    NoAnswer,      // no connection, a wait past its time-out, or a broken transfer
+    BodyTooLarge,  // the body passed the body limit
+    PastDeadline,  // the whole answer had not come by the transfer's deadline
+    TooSlow,       // the body came slower than the transfer's low-speed limit
 };
 
 class HttpRequest {
@@ -36,12 +47,14 @@ class HttpRequest {
     void set_timeouts(std::int32_t resolve_ms, std::int32_t connect_ms, std::int32_t send_ms,
                       std::int32_t receive_ms);
     void set_request_header(std::string_view name, std::string_view value);
-    // An answer whose body has more bytes than this fails as a whole: no status, no body, and
-    // body_too_large() says why. Without a limit any size is taken.
+    // An answer whose body has more bytes than this fails as a whole: no status, no body. Without
+    // a limit any size is taken; the body is read in pieces and never held past the limit.
     void set_body_limit(std::size_t max_bytes);
+    // The deadline and low-speed limit of the whole transfer; TransferLimits' defaults otherwise.
+    void set_transfer_limits(const TransferLimits& limits);
 
-    // Sends the opened request without a body and waits for the whole answer, at most until the
-    // time-outs have run out.
+    // Sends the opened request without a body and waits for the whole answer, at most until a
+    // time-out, the deadline or the low-speed limit ends the wait.
     void send();
 
     // The HTTP status code, 0 when no answer arrived.
@@ -50,8 +63,7 @@ class HttpRequest {
     std::string response_header(std::string_view name) const;
     // The response body as received, without any content decoding.
     std::string response_body() const;
-    // True when the last send failed because the body passed the limit.
-    bool body_too_large() const;
+    RequestFailure failure() const;
 
     const std::string& url() const { return url_; }
     const std::string& host() const { return host_; }

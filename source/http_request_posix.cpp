@@ -30,14 +30,23 @@ bool is_connected(CURL* handle) {
     return curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &micros) == CURLE_OK && micros > 0;
 }
 
+curl_off_t body_received(CURL* handle) {
+    curl_off_t body = 0;
+    curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &body);
+    return body;
+}
+
 // Everything the server has sent so far, head and body; while it stays the same the server is
 // silent.
 curl_off_t bytes_received(CURL* handle) {
-    curl_off_t body = 0;
     long head = 0;
-    curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &body);
     curl_easy_getinfo(handle, CURLINFO_HEADER_SIZE, &head);
-    return body + head;
+    return body_received(handle) + head;
+}
+
+RequestFailure failure_of(TransferVerdict verdict) {
+    return verdict == TransferVerdict::TooSlow ? RequestFailure::TooSlow
+                                               : RequestFailure::PastDeadline;
 }
 
 }  // namespace
@@ -53,8 +62,10 @@ struct HttpRequest::Impl {
     std::chrono::milliseconds receive_limit{0};
     curl_slist* headers = nullptr;
     std::size_t body_limit = std::numeric_limits<std::size_t>::max();
+    TransferLimits transfer_limits;
     std::string body;
-    bool body_too_large = false;
+    RequestFailure failure = RequestFailure::None;
+    bool head_complete = false;  // the blank line after an answer's head has come
     long status = 0;
 
     ~Impl() {
@@ -65,8 +76,9 @@ struct HttpRequest::Impl {
     }
 
     void configure(const std::string& url);
-    bool perform();
+    RequestFailure perform();
     static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* impl);
+    static std::size_t note_head_line(char* data, std::size_t size, std::size_t count, void* impl);
 };
 
 std::size_t HttpRequest::Impl::append_body(char* data, std::size_t size, std::size_t count,
@@ -75,11 +87,22 @@ std::size_t HttpRequest::Impl::append_body(char* data, std::size_t size, std::si
     std::size_t length = size * count;
     if (length > request.body_limit - request.body.size()) {
         // Taking less than was offered makes libcurl end the transfer at once.
-        request.body_too_large = true;
+        request.failure = RequestFailure::BodyTooLarge;
         return 0;
     }
     request.body.append(data, length);
     return length;
+}
+
+// Only watches for the end of the head; the headers themselves are read through libcurl's header
+// interface.
+std::size_t HttpRequest::Impl::note_head_line(char* data, std::size_t size, std::size_t count,
+                                              void* impl) {
+    std::string_view line(data, size * count);
+    if (line == "\r\n" || line == "\n") {
+        static_cast<Impl*>(impl)->head_complete = true;
+    }
+    return size * count;
 }
 
 void HttpRequest::Impl::configure(const std::string& url) {
@@ -115,17 +138,20 @@ void HttpRequest::Impl::configure(const std::string& url) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, note_head_line);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
 }
 
-// Runs the configured transfer; false when it failed or was cut. libcurl's own idle limit counts
-// whole seconds only, so the transfer is driven here and cut once the server has been silent
-// for the receive limit after the connection stood.
-bool HttpRequest::Impl::perform() {
+// Runs the configured transfer. libcurl's own idle and low-speed limits count whole seconds
+// only, so the transfer is driven here: cut once the server has been silent for the receive
+// limit after the connection stood, or when the transfer watch ends it.
+RequestFailure HttpRequest::Impl::perform() {
     MultiHandle multi(curl_multi_init(), curl_multi_cleanup);
     if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
-        return false;
+        return RequestFailure::NoAnswer;
     }
-    bool completed = false;
+    RequestFailure outcome = RequestFailure::NoAnswer;
+    TransferWatch watch(transfer_limits, Clock::now());
     curl_off_t received = -1;
     Clock::time_point quiet_since = Clock::now();
     for (;;) {
@@ -136,10 +162,23 @@ bool HttpRequest::Impl::perform() {
         if (running == 0) {
             int queued = 0;
             CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
-            completed = message && message->msg == CURLMSG_DONE && message->data.result == CURLE_OK;
+            if (message && message->msg == CURLMSG_DONE && message->data.result == CURLE_OK) {
+                outcome = RequestFailure::None;
+            } else if (failure == RequestFailure::BodyTooLarge) {
+                outcome = failure;
+            }
             break;
         }
         Clock::time_point now = Clock::now();
+        if (head_complete) {
+            watch.body_begins(now);
+        }
+        TransferVerdict verdict =
+            watch.judge(now, static_cast<std::uint64_t>(body_received(handle)));
+        if (verdict != TransferVerdict::Going) {
+            outcome = failure_of(verdict);
+            break;
+        }
         curl_off_t so_far = bytes_received(handle);
         if (!is_connected(handle) || so_far != received) {
             received = so_far;
@@ -147,16 +186,16 @@ bool HttpRequest::Impl::perform() {
         } else if (receive_limit.count() > 0 && now - quiet_since >= receive_limit) {
             break;
         }
-        std::chrono::milliseconds wait = kLongestWait;
+        std::chrono::milliseconds wait = std::min(kLongestWait, watch.longest_wait(now));
         if (receive_limit.count() > 0) {
-            wait = std::clamp(
-                std::chrono::ceil<std::chrono::milliseconds>(quiet_since + receive_limit - now),
-                std::chrono::milliseconds(1), kLongestWait);
+            wait = std::min(wait, std::max(std::chrono::ceil<std::chrono::milliseconds>(
+                                               quiet_since + receive_limit - now),
+                                           std::chrono::milliseconds(1)));
         }
         curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
     curl_multi_remove_handle(multi.get(), handle);
-    return completed;
+    return outcome;
 }
 
 HttpRequest::HttpRequest() : impl_(std::make_unique<Impl>()) {
@@ -176,7 +215,7 @@ void HttpRequest::open_on_platform(std::string_view method) {
     curl_slist_free_all(impl_->headers);
     impl_->headers = nullptr;
     impl_->body.clear();
-    impl_->body_too_large = false;
+    impl_->failure = RequestFailure::None;
     impl_->status = 0;
 }
 
@@ -208,16 +247,23 @@ void HttpRequest::set_body_limit(std::size_t max_bytes) {
     impl_->body_limit = max_bytes;
 }
 
+void HttpRequest::set_transfer_limits(const TransferLimits& limits) {
+    impl_->transfer_limits = limits;
+}
+
 void HttpRequest::send() {
     CURL* handle = impl_->handle;
     impl_->body.clear();
-    impl_->body_too_large = false;
+    impl_->failure = RequestFailure::None;
     impl_->status = 0;
     if (!handle || url_.empty()) {
+        impl_->failure = RequestFailure::NoAnswer;
         return;
     }
+    impl_->head_complete = false;
     impl_->configure(url_);
-    if (!impl_->perform()) {
+    impl_->failure = impl_->perform();
+    if (impl_->failure != RequestFailure::None) {
         // A cut transfer is a failed request: no status, no partial body.
         impl_->body = std::string();
         return;
@@ -246,8 +292,8 @@ std::string HttpRequest::response_body() const {
     return impl_->status == 0 ? std::string() : impl_->body;
 }
 
-bool HttpRequest::body_too_large() const {
-    return impl_->body_too_large;
+RequestFailure HttpRequest::failure() const {
+    return impl_->failure;
 }
 
 }  // namespace quorvi

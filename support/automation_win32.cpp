@@ -78,38 +78,6 @@ std::optional<std::int32_t> Variant::to_integer() const {
     return V_I4(converted.get());
 }
 
-std::optional<std::size_t> Variant::byte_count() const {
-    if (V_VT(&value_) != (VT_ARRAY | VT_UI1) || !V_ARRAY(&value_)) {
-        return std::nullopt;
-    }
-    SAFEARRAY* array = V_ARRAY(&value_);
-    LONG lower = 0;
-    LONG upper = -1;
-    if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(array, 1, &upper))) {
-        return std::nullopt;
-    }
-    return upper < lower ? 0 : static_cast<std::size_t>(upper - lower) + 1;
-}
-
-std::optional<std::string> Variant::to_bytes() const {
-    std::optional<std::size_t> count = byte_count();
-    if (!count) {
-        return std::nullopt;
-    }
-    if (*count == 0) {
-        return std::string();
-    }
-    SAFEARRAY* array = V_ARRAY(&value_);
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(array, &data))) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<const char*>(data), *count);
-    SafeArrayUnaccessData(array);
-    return bytes;
-}
-
 Dispatch Variant::to_dispatch() const {
     if (V_VT(&value_) != VT_DISPATCH || !V_DISPATCH(&value_)) {
         return {};

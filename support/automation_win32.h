@@ -78,10 +78,6 @@ class Variant {
     // VARIANT reads as the empty text.
     std::optional<std::string> to_text() const;
     std::optional<std::int32_t> to_integer() const;
-    // The bytes of a one-dimensional byte array.
-    std::optional<std::string> to_bytes() const;
-    // How many bytes such an array holds, without copying them.
-    std::optional<std::size_t> byte_count() const;
     // A new reference to the object the value holds.
     Dispatch to_dispatch() const;
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
+#include "app/messages.h"
+#include "http_test_server.h"
 #include "temp_dir.h"
 
 namespace quorvi {
@@ -46,6 +49,37 @@ TEST(CatalogueLoading, SourcesThatAreNotACatalogueFile) {
     EXPECT_EQ(endless.status, CatalogueLoad::Status::TooLarge);
     EXPECT_EQ(endless.source, "/dev/zero");
 #endif
+}
+
+using CatalogueDownload = WithHttpTestServer;
+
+// A source that sends a byte a second runs into the deadline, and the backup is tried then.
+TEST_F(CatalogueDownload, ADripRunsIntoTheDeadlineAndTheBackupIsTried) {
+    int backup_notices = 0;
+    CatalogueLoading loading;
+    loading.on_backup = [&] { ++backup_notices; };
+    loading.timeouts.receive = std::chrono::milliseconds(5000);
+    loading.timeouts.transfer = {std::chrono::milliseconds(1500), 0, std::chrono::milliseconds(0)};
+    auto start = std::chrono::steady_clock::now();
+    CatalogueLoad load = load_catalogue({url("/drip"), url("/catalogue")}, loading);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    ASSERT_EQ(load.status, CatalogueLoad::Status::Loaded);
+    EXPECT_TRUE(load.from_backup);
+    EXPECT_EQ(backup_notices, 1);
+
+    CatalogueLoad neither = load_catalogue({url("/drip"), url("/drip?backup")}, loading);
+    ASSERT_EQ(neither.status, CatalogueLoad::Status::PastDeadline);
+    EXPECT_EQ(neither.source, url("/drip?backup"));
+    EXPECT_EQ(Messages(nullptr, Language::EN, true).catalogue_failure(neither),
+              "Data loading fails, Please Check Internet or DNS / retry\n" + url("/drip?backup") +
+                  ": no complete answer within 1.5 s");
+
+    loading.timeouts.transfer = {std::chrono::seconds(20), 100, std::chrono::milliseconds(700)};
+    CatalogueLoad slow = load_catalogue({url("/drip"), ""}, loading);
+    ASSERT_EQ(slow.status, CatalogueLoad::Status::TooSlow);
+    EXPECT_EQ(Messages(nullptr, Language::SC, true).catalogue_failure(slow),
+              "读取数据失败,请检查本机网络 / DNS是否正常 / 再次重试!\n" + url("/drip") +
+                  ": 应答过慢: 0.7 秒内不足 100 字节");
 }
 
 }  // namespace

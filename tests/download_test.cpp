@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "http_test_server.h"
 #include "source/catalogue_size_limit.h"
@@ -156,12 +158,11 @@ double seconds_since(Clock::time_point start) {
 
 // Limits far below the program's own (5 s to connect, 10 s for the answer), so that each wait
 // ends quickly. The upper bounds are many times these, room for a loaded machine, yet below the
-// program's limits, so a fetch that ignored the ones it was given would show. On Windows the
-// request's deadline, the sum of the four rounded up to whole seconds, is what ends the waits
-// under Wine, whose request component does not apply the receive limit to the answer.
+// program's limits, so a fetch that ignored the ones it was given would show. The transfer's
+// own limits stay at theirs, far beyond.
 constexpr DownloadTimeouts kShortTimeouts{
     std::chrono::milliseconds(100), std::chrono::milliseconds(100), std::chrono::milliseconds(100),
-    std::chrono::milliseconds(200)};
+    std::chrono::milliseconds(200), TransferLimits{}};
 constexpr double kGenerousSeconds = 4.0;
 
 TEST_F(DownloadTest, UnreachableServersGiveTheEmptyResultInTime) {
@@ -192,6 +193,74 @@ TEST(Download, SilentHostEndsAtTheConnectLimit) {
     double waited = seconds_since(start);
     EXPECT_GE(waited, 0.1) << "not before the connect limit";
     EXPECT_LT(waited, kGenerousSeconds);
+}
+
+// Wine's WinHTTP limits each wait for the head, never the whole head, and a synchronous call
+// cannot be cut short: a head that trickles in is bounded on Linux and Windows, not under Wine.
+std::vector<std::string> drip_paths() {
+#ifdef _WIN32
+    return {"/drip"};
+#else
+    return {"/drip", "/drip-head"};
+#endif
+}
+
+// Per-wait limits longer than the drip's pauses, so that only the whole transfer's limits can
+// end it; the deadline, with the low-speed limit off, is what the drip must run into.
+DownloadTimeouts drip_timeouts(TransferLimits transfer) {
+    DownloadTimeouts timeouts;
+    timeouts.receive = std::chrono::milliseconds(5000);
+    timeouts.transfer = transfer;
+    return timeouts;
+}
+constexpr TransferLimits kShortDeadline{std::chrono::milliseconds(1500), 0,
+                                        std::chrono::milliseconds(0)};
+
+TEST_F(DownloadTest, ADripEndsAtTheDeadlineInTheHeadOrTheBody) {
+    for (const std::string& path : drip_paths()) {
+        Clock::time_point start = Clock::now();
+        Download download = download_bytes(url(path), drip_timeouts(kShortDeadline));
+        double waited = seconds_since(start);
+        EXPECT_EQ(download.problem, DownloadProblem::PastDeadline) << path;
+        EXPECT_EQ(download.body, "") << path;
+        EXPECT_GE(waited, 1.5) << path << ": not before the deadline";
+        EXPECT_LT(waited, kGenerousSeconds) << path;
+        std::cout << path << ": " << waited << " s\n";
+    }
+}
+
+TEST_F(DownloadTest, LowSpeedLimitEndsASlowBodyAndPassesAFastOne) {
+    const TransferLimits low_speed{std::chrono::milliseconds(20000), 100,
+                                   std::chrono::milliseconds(700)};
+    Clock::time_point start = Clock::now();
+    Download slow = download_bytes(url("/drip"), drip_timeouts(low_speed));
+    double waited = seconds_since(start);
+    EXPECT_EQ(slow.problem, DownloadProblem::TooSlow);
+    EXPECT_EQ(slow.body, "");
+    EXPECT_GE(waited, 0.7) << "not before a whole period";
+    EXPECT_LT(waited, kGenerousSeconds) << "long before the deadline";
+
+    Download fast = download_bytes(url("/stream/5000000"), drip_timeouts(low_speed));
+    EXPECT_EQ(fast.problem, DownloadProblem::None);
+    EXPECT_EQ(fast.body.size(), 5000000u);
+
+#ifndef _WIN32
+    // The pace is the body's: a head that trickles in meets the deadline instead (not under
+    // Wine, see drip_paths).
+    TransferLimits head_deadline = low_speed;
+    head_deadline.deadline = std::chrono::milliseconds(2000);
+    EXPECT_EQ(download_bytes(url("/drip-head"), drip_timeouts(head_deadline)).problem,
+              DownloadProblem::PastDeadline);
+#endif
+}
+
+// A body of gibibytes is cut at the size limit: read in pieces, never held whole.
+TEST_F(DownloadTest, EndlessBodyStopsAtTheSizeLimit) {
+    Clock::time_point start = Clock::now();
+    Download download = download_bytes(url("/stream/" + std::to_string(2ull << 30)));
+    EXPECT_EQ(download.problem, DownloadProblem::TooLarge);
+    EXPECT_EQ(download.body, "");
+    EXPECT_LT(seconds_since(start), 20.0);
 }
 
 TEST_F(DownloadTest, TextFetchLetsPendingEventsRunOnceBeforeSending) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "http_test_server.h"
 
 namespace quorvi {
@@ -45,6 +47,50 @@ TEST(HttpRequestUrl, HostOfUrl) {
     }
 }
 
+using std::chrono::milliseconds;
+using WatchClock = TransferWatch::Clock;
+
+TEST(TransferWatch, DeadlineCountsFromTheStartWhateverArrives) {
+    const WatchClock::time_point start{};
+    TransferWatch watch({milliseconds(3000), 0, milliseconds(0)}, start);
+    watch.body_begins(start + milliseconds(100));
+    EXPECT_EQ(watch.judge(start + milliseconds(2999), 1u << 30), TransferVerdict::Going);
+    EXPECT_EQ(watch.longest_wait(start + milliseconds(2000)), milliseconds(1000));
+    EXPECT_EQ(watch.judge(start + milliseconds(3000), 1u << 30), TransferVerdict::PastDeadline);
+    EXPECT_EQ(watch.longest_wait(start + milliseconds(5000)), milliseconds(1)) << "never 0";
+    EXPECT_EQ(watch.time_left(start + milliseconds(2000)), milliseconds(1000));
+    EXPECT_EQ(watch.time_left(start + milliseconds(5000)), milliseconds(0));
+}
+
+TEST(TransferWatch, LowSpeedPeriodsFollowEachOtherOnceTheBodyBegins) {
+    const WatchClock::time_point start{};
+    auto at = [start](int ms) { return start + milliseconds(ms); };
+    TransferWatch watch({milliseconds(60000), 100, milliseconds(1000)}, start);
+    EXPECT_EQ(watch.judge(at(5000), 0), TransferVerdict::Going) << "no pace before the body";
+    EXPECT_EQ(watch.longest_wait(at(5000)), milliseconds(55000));
+
+    watch.body_begins(at(5000));
+    watch.body_begins(at(5500));  // only the first call counts
+    EXPECT_EQ(watch.longest_wait(at(5200)), milliseconds(800));
+    EXPECT_EQ(watch.judge(at(5999), 0), TransferVerdict::Going) << "the period is not over";
+    EXPECT_EQ(watch.judge(at(6000), 100), TransferVerdict::Going) << "exactly enough";
+    // The next period counts from 6000 ms and 100 bytes.
+    EXPECT_EQ(watch.judge(at(6900), 100), TransferVerdict::Going);
+    EXPECT_EQ(watch.judge(at(7000), 199), TransferVerdict::TooSlow);
+}
+
+TEST(TransferWatch, NoLowSpeedLimitWithoutBytesOrPeriod) {
+    const WatchClock::time_point start{};
+    for (const TransferLimits& limits :
+         {TransferLimits{milliseconds(60000), 0, milliseconds(1000)},
+          TransferLimits{milliseconds(60000), 100, milliseconds(0)}}) {
+        TransferWatch watch(limits, start);
+        watch.body_begins(start);
+        EXPECT_EQ(watch.judge(start + milliseconds(59000), 0), TransferVerdict::Going);
+        EXPECT_EQ(watch.longest_wait(start), milliseconds(60000));
+    }
+}
+
 using HttpRequestTest = WithHttpTestServer;
 
 TEST_F(HttpRequestTest, OpenCompletesTheUrlAndAnswersAreRead) {
@@ -67,6 +113,7 @@ TEST_F(HttpRequestTest, StatusOtherThan200KeepsItsBody) {
     request.open(address);
     request.send();
     EXPECT_EQ(request.status(), 404);
+    EXPECT_EQ(request.failure(), RequestFailure::None);
     EXPECT_EQ(request.response_body(), "not found body");
 }
 
@@ -76,6 +123,7 @@ TEST_F(HttpRequestTest, RefusedConnectionGivesEmptyResults) {
     request.open(address);
     request.send();
     EXPECT_EQ(request.status(), 0);
+    EXPECT_EQ(request.failure(), RequestFailure::NoAnswer);
     EXPECT_EQ(request.response_header("Content-Length"), "");
     EXPECT_EQ(request.response_body(), "");
 }
@@ -84,7 +132,7 @@ TEST_F(HttpRequestTest, ProxySettingDecidesTheRoute) {
     // A proxy that refuses connections: going through it fails, going direct succeeds.
     std::string address = url("/ok");
 #ifndef _WIN32
-    // Wine's request component goes direct to 127.0.0.1 even through a named proxy, so this half
+    // Wine's WinHTTP goes direct to 127.0.0.1 even through a named proxy, so this half
     // only shows something natively.
     std::string dead_proxy = "127.0.0.1:" + std::to_string(closed_port());
     HttpRequest through_proxy;

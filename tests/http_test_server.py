@@ -24,6 +24,8 @@ UTF8_TEXT = "中文数据 😀 𝄞 end".encode("utf-8")
 NUMBERED_LINES = "".join(f"line {n}\r\n" for n in range(1, 5001)).encode("ascii")
 RANDOM_BYTES = random.Random(7).randbytes(40000)  # incompressible: the gzip body spans many steps
 MEBIBYTE = 1 << 20
+DRIP_BYTES = 100
+STREAM_BLOCK = bytes(range(256)) * 256
 
 
 def repeated_letter(size):
@@ -125,6 +127,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.answer(404)
             else:
                 self.answer(200, body, "gzip" if path.startswith("/letters-gzip/") else None)
+        elif path == "/drip":
+            # A byte a second: every wait ends in time, only a limit on the whole transfer helps.
+            self.send_response(200)
+            self.send_header("Content-Length", str(DRIP_BYTES))
+            self.end_headers()
+            self.drip(b"d" * DRIP_BYTES)
+        elif path == "/drip-head":
+            # The same in the head: the answer never gets as far as its body.
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            self.drip(b"X-Drip: " + b"d" * DRIP_BYTES)
+        elif path.startswith("/stream/") and path[len("/stream/"):].isdigit():
+            self.stream(int(path[len("/stream/"):]))
         elif path == "/silent":
             # Accepts and never answers; the client's receive time-out has to end the wait.
             time.sleep(120)
@@ -138,6 +152,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(120)
         else:
             self.answer(404)
+
+
+    def drip(self, data):
+        try:
+            for byte in data:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(1)
+        except OSError:
+            pass  # the client gave up, as it should
+
+    def stream(self, size):
+        """A body of `size` bytes made as it goes, never held: tests send gibibytes."""
+        self.send_response(200)
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+        try:
+            for start in range(0, size, len(STREAM_BLOCK)):
+                self.wfile.write(STREAM_BLOCK[: min(len(STREAM_BLOCK), size - start)])
+        except OSError:
+            pass  # the client stopped reading at its limit
 
 
 def closed_port():

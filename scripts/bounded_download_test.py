@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""A catalogue download of a body far past the size limit, with the memory it took.
+
+  bounded_download_test.py PROGRAM RUNS [--wine] [--max-mib N] [--gib N]
+
+Runs `PROGRAM lint <address>` RUNS times against the local test server, whose body of N GiB
+(2 unless told) is made as it is sent and never stored. Every run must end at the size limit
+with status 4 and its message, never by a crash, within a minute, and with a peak resident set
+below --max-mib (100 unless told). The peak is the process's own maximum resident set, as the
+kernel reports it for a child that has ended (under Wine the loader becomes the program in the
+same process), or the highest VmHWM seen while it ran, whichever is larger. Prints each run's
+figures.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVER = os.path.join(HERE, "..", "tests", "http_test_server.py")
+EXAMPLES = os.path.join(HERE, "..", "examples")
+EXIT_LOAD_FAILED = 4
+MESSAGE = "larger than a catalogue may be"
+SECONDS_PER_RUN = 60
+
+
+def sampled_peak_mib(name):
+    """The largest VmHWM of the running processes whose command line holds `name`: a check on
+    the kernel's figure should Wine ever start the program in a process of its own."""
+    peak = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as file:
+                if name.encode() not in file.read():
+                    continue
+            with open(f"/proc/{entry}/status") as file:
+                for line in file:
+                    if line.startswith("VmHWM:"):
+                        peak = max(peak, int(line.split()[1]))
+        except OSError:
+            pass
+    return peak / 1024
+
+
+def run_once(command):
+    """(status, stderr, seconds, peak MiB) of one run."""
+    start = time.monotonic()
+    sampled = 0.0
+    with tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=err)
+        deadline = start + SECONDS_PER_RUN
+        while True:
+            pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                process.kill()
+                pid, status, usage = os.wait4(process.pid, 0)
+                break
+            sampled = max(sampled, sampled_peak_mib(os.path.basename(command[-3])))
+            time.sleep(0.02)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        err.seek(0)
+        message = err.read().decode("utf-8", "replace")
+    return (process.returncode, message, time.monotonic() - start,
+            max(usage.ru_maxrss / 1024, sampled))
+
+
+def main(arguments):
+    if len(arguments) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, runs = os.path.abspath(arguments[0]), int(arguments[1])
+    wine = "--wine" in arguments
+    max_mib = float(arguments[arguments.index("--max-mib") + 1]) if "--max-mib" in arguments \
+        else 100.0
+    gib = int(arguments[arguments.index("--gib") + 1]) if "--gib" in arguments else 2
+    with tempfile.TemporaryDirectory() as scratch:
+        state = os.path.join(scratch, "server.state")
+        subprocess.run([sys.executable, SERVER, "start", state, EXAMPLES], check=True)
+        try:
+            with open(state) as file:
+                port = int(file.read().split()[0])
+            address = f"http://127.0.0.1:{port}/stream/{gib << 30}"
+            command = (["wine"] if wine else []) + [program, "lint", address]
+            failures = 0
+            for run in range(1, runs + 1):
+                status, message, seconds, peak_mib = run_once(command)
+                good = (status == EXIT_LOAD_FAILED and MESSAGE in message
+                        and peak_mib < max_mib and seconds < SECONDS_PER_RUN)
+                failures += not good
+                print(f"run {run}: status {status}, {seconds:.1f} s, peak {peak_mib:.1f} MiB"
+                      + ("" if good else f"  FAILED: {message.strip()!r}"))
+        finally:
+            subprocess.run([sys.executable, SERVER, "stop", state])
+    print(f"{runs - failures} of {runs} runs bounded")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
