@@ -50,6 +50,13 @@ std::string_view comment_part(std::string_view line) {
     return hash == std::string_view::npos ? std::string_view() : line.substr(hash);
 }
 
+// A shortened line keeps the line's address and comment and is shorter. A shortened line that
+// breaks this is not taken for one, and the count of lines out then fails the run.
+bool is_shortened_form(std::string_view shortened, std::string_view line) {
+    return shortened.size() < line.size() && shortened.starts_with(address_part(line)) &&
+           shortened.ends_with(comment_part(line));
+}
+
 void require(bool condition) {
     if (!condition) {
         std::abort();
@@ -127,10 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(next_removed < result.removed.size() && result.removed[next_removed] == line);
         ++next_removed;
         if (next_out < after.size() && next_added < result.added.size() &&
-            after[next_out] == result.added[next_added] && after[next_out].size() < line.size()) {
-            const std::string& shortened = after[next_out];
-            require(shortened.starts_with(address_part(line)));
-            require(shortened.ends_with(comment_part(line)));
+            after[next_out] == result.added[next_added] &&
+            is_shortened_form(after[next_out], line)) {
             ++next_out;
             ++next_added;
         }
