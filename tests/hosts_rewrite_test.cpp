@@ -302,7 +302,6 @@ TEST(HostsName, AsciiFormOrWhyNotWritten) {
         {"a b", "", P::Unsafe},
         {"a#b", "", P::Unsafe},
         {"a\x7F", "", P::Unsafe},
-        {"a\u3000b.例", "", P::Unsafe},  // the ideographic space becomes a blank
         {"a\xC3", "", P::NoAsciiForm},
         {"10.0.0.1", "", P::Address},
         {"2130706433", "", P::Address},
@@ -322,6 +321,9 @@ TEST(HostsName, AsciiFormOrWhyNotWritten) {
         EXPECT_EQ(name.problem, c.problem) << testing::PrintToString(c.name);
         EXPECT_EQ(name.ascii, c.ascii) << testing::PrintToString(c.name);
     }
+    // IDNA maps the ideographic space to a blank (libidn2) or refuses it (Windows): either way
+    // no blank reaches the file.
+    EXPECT_NE(hosts_name_of("a\u3000b.例").problem, P::None);
 }
 
 // An entry of very many names against a hosts file of very many lines: every step must stay
