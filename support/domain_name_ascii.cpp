@@ -58,8 +58,15 @@ std::string domain_name_to_unicode(std::string_view name) {
     if (!is_ascii(name) || !has_ascii_compatible_label(name)) {
         return std::string(name);
     }
-    std::optional<std::string> unicode = system_idna_to_unicode(std::string(name));
-    return unicode && is_well_formed_utf8(*unicode) ? *unicode : std::string(name);
+    // A-labels ignore letter case; decoded, an upper-case one would show mixed case.
+    std::string ascii = ascii_lower(name);
+    std::optional<std::string> unicode = system_idna_to_unicode(ascii);
+    // Shown only when it stands for the same name: converting it back must give the name again.
+    // (Some systems decode a malformed label into something else, "xn--" into an empty label.)
+    if (!unicode || !is_well_formed_utf8(*unicode) || domain_name_to_ascii(*unicode) != ascii) {
+        return std::string(name);
+    }
+    return *unicode;
 }
 
 }  // namespace quorvi

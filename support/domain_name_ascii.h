@@ -14,8 +14,9 @@ namespace quorvi {
 // allow, a label too long.
 std::optional<std::string> domain_name_to_ascii(std::string_view name);
 
-// The Unicode form of a name, UTF-8, for display: its "xn--" labels decoded. A name without
-// such a label, or one that does not decode, comes back as it is.
+// The Unicode form of a name, UTF-8, for display: its "xn--" labels decoded, in lower case. A
+// name without such a label, or one whose decoded form does not convert back to it, comes back
+// as it is.
 std::string domain_name_to_unicode(std::string_view name);
 
 // The system's conversions themselves, without the shortcuts above; one platform half each.

@@ -45,6 +45,7 @@ TEST(DomainNameAscii, UnicodeFormForDisplay) {
     const std::pair<std::string, std::string> cases[] = {
         {"xn--bcher-kva.example", "bücher.example"},
         {"www.xn--fsqu00a.xn--0zwm56d", "www.例子.测试"},
+        {"XN--BCHER-KVA.Example", "bücher.example"},
         {"plain.example", "plain.example"},
         {"bücher.example", "bücher.example"},
         // Not Punycode: shown as it is.
