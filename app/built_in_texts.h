@@ -54,6 +54,15 @@ inline constexpr BuiltInText kNoWritableDomainMessage{
     "此条目没有可写入的域名,hosts文件未改动。"};
 inline constexpr BuiltInText kSkippedDomainMessage{"Domain name skipped, it cannot be written: ",
                                                    "已跳过无法写入的域名: "};
+inline constexpr BuiltInText kSkippedNoAsciiFormMessage{
+    "Domain name skipped, it has no ASCII (IDNA) form that resolvers could ask for: ",
+    "已跳过无法转换为ASCII (IDNA) 形式的域名: "};
+inline constexpr BuiltInText kSkippedAddressMessage{
+    "Skipped, an IP address is not a domain name and stays as it is: ",
+    "已跳过IP地址,它不是域名,保持不变: "};
+inline constexpr BuiltInText kSkippedLocalSystemNameMessage{
+    "Skipped, a name this computer keeps for itself stays as it is: ",
+    "已跳过本机自用的名称,保持不变: "};
 inline constexpr BuiltInText kBackupFailedMessage{
     "No backup of the hosts file could be made; the hosts file was not changed.",
     "无法备份hosts文件,hosts文件未改动。"};

@@ -84,6 +84,24 @@ void check_addresses(std::string_view list, std::size_t line, std::string_view o
     }
 }
 
+// Why a name is never written, for the catalogue's author; nothing for a writable name.
+std::optional<std::string_view> never_written_because(DomainNameProblem problem) {
+    switch (problem) {
+        case DomainNameProblem::None:
+            break;
+        case DomainNameProblem::Unsafe:
+            return "is empty or holds a blank, \"#\" or a control character";
+        case DomainNameProblem::NoAsciiForm:
+            return "has no ASCII (IDNA) form: it is not UTF-8, holds a character IDNA does not "
+                   "allow or has a label that is too long";
+        case DomainNameProblem::Address:
+            return "is an IP address, not a domain name";
+        case DomainNameProblem::LocalSystemName:
+            return "is a name the computer keeps for itself (localhost and the like)";
+    }
+    return std::nullopt;
+}
+
 void check_domains(std::string_view list, std::size_t line, std::string_view owner,
                    Findings& findings) {
     std::vector<std::string> domains = split(list, ",");
@@ -91,10 +109,10 @@ void check_domains(std::string_view list, std::size_t line, std::string_view own
         findings.warning(line, std::string(owner) + " has no domain names: Apply writes nothing");
     }
     for (const std::string& domain : domains) {
-        if (!is_writable_domain_name(domain)) {
-            findings.error(line, std::string(owner) + ": domain name " + in_quotes(domain) +
-                                     " is empty or holds a blank, \"#\" or a control "
-                                     "character: it is never written");
+        if (std::optional<std::string_view> reason =
+                never_written_because(hosts_name_of(domain).problem)) {
+            findings.error(line, std::string(owner) + ": domain name " + in_quotes(domain) + " " +
+                                     std::string(*reason) + ": it is never written");
         } else if (has_empty_label(domain)) {
             findings.error(line, std::string(owner) + ": domain name " + in_quotes(domain) +
                                      " has an empty label");

@@ -6,6 +6,7 @@
 
 #include "app/built_in_texts.h"
 #include "groups/group_entry.h"
+#include "hosts/entry_line.h"
 #include "support/file_io.h"
 #include "support/text.h"
 #include "text/interface_text.h"
@@ -130,7 +131,22 @@ std::string Messages::copy_refused() const {
 }
 
 std::string Messages::skipped_domain(std::string_view name) const {
-    return std::string(kSkippedDomainMessage.in(language_)) + std::string(name);
+    const BuiltInText* reason = &kSkippedDomainMessage;
+    switch (hosts_name_of(name).problem) {
+        case DomainNameProblem::None:
+        case DomainNameProblem::Unsafe:
+            break;
+        case DomainNameProblem::NoAsciiForm:
+            reason = &kSkippedNoAsciiFormMessage;
+            break;
+        case DomainNameProblem::Address:
+            reason = &kSkippedAddressMessage;
+            break;
+        case DomainNameProblem::LocalSystemName:
+            reason = &kSkippedLocalSystemNameMessage;
+            break;
+    }
+    return std::string(reason->in(language_)) + std::string(name);
 }
 
 std::string Messages::invalid_address() const {

@@ -50,6 +50,8 @@ class Messages {
     // The outcome of a hosts action; `backup_name` names the backup a restore used.
     std::string hosts_action(HostsAction action, const HostsActionResult& result,
                              std::string_view backup_name = {}) const;
+    // A name of the entry the hosts actions skipped (HostsActionResult::skipped_domains), with
+    // the reason it is never written.
     std::string skipped_domain(std::string_view name) const;
     std::string invalid_address() const;
 

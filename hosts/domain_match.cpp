@@ -1,6 +1,9 @@
 #include "hosts/domain_match.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "support/text.h"
 
 namespace quorvi {
 
@@ -10,36 +13,18 @@ bool is_blank_or_tab(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool is_host_name_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.';
-}
-
-// Whether `name` occurs in `line` at a character start with no host-name character on
-// either side.
-bool contains_whole_name(std::string_view line, std::string_view name,
-                         const CharacterSet& charset) {
-    bool previous_is_host_character = false;
-    for (std::size_t pos = 0; pos < line.size();) {
-        if (line.compare(pos, name.size(), name) == 0 && !previous_is_host_character) {
-            std::size_t after = pos + name.size();
-            if (after >= line.size() || !is_host_name_character(line[after])) {
-                return true;
-            }
-        }
-        std::size_t length = charset.length_at(line, pos);
-        previous_is_host_character = length == 1 && is_host_name_character(line[pos]);
-        pos += length;
-    }
-    return false;
-}
-
 }  // namespace
 
-DomainMatcher::DomainMatcher(std::vector<std::string> domains, CharacterSet charset)
-    : domains_(std::move(domains)), charset_(charset) {
-    for (const std::string& domain : domains_) {
-        domain_set_.insert(domain);
+DomainMatcher::DomainMatcher(const std::vector<std::string>& domains, CharacterSet charset)
+    : charset_(charset) {
+    for (const std::string& domain : domains) {
+        if (domain.empty()) {
+            continue;
+        }
+        // A non-ASCII spelling is matched as it is, byte for byte.
+        bool ascii = std::all_of(domain.begin(), domain.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        domains_.insert(ascii ? ascii_lower(domain) : domain);
         if (domain.size() >= domain_lengths_.size()) {
             domain_lengths_.resize(domain.size() + 1);
         }
@@ -47,21 +32,20 @@ DomainMatcher::DomainMatcher(std::vector<std::string> domains, CharacterSet char
     }
 }
 
-bool DomainMatcher::comment_names_a_domain(std::string_view line) const {
-    for (const std::string& domain : domains_) {
-        // The plain byte search rules out almost every line before the careful walk.
-        if (line.find(domain) != std::string_view::npos &&
-            contains_whole_name(line, domain, charset_)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool DomainMatcher::names_a_domain(std::string_view field) const {
     // Most fields have no domain's length; they need no hashing.
-    return field.size() < domain_lengths_.size() && domain_lengths_[field.size()] &&
-           domain_set_.contains(field);
+    if (field.size() >= domain_lengths_.size() || !domain_lengths_[field.size()]) {
+        return false;
+    }
+    // Letter case is ignored in ASCII fields only: in a double-byte code page an ASCII letter
+    // may be the second half of a character, which no folding may touch.
+    bool ascii = true;
+    bool upper = false;
+    for (char c : field) {
+        ascii &= static_cast<unsigned char>(c) < 0x80;
+        upper |= c >= 'A' && c <= 'Z';
+    }
+    return ascii && upper ? domains_.contains(ascii_lower(field)) : domains_.contains(field);
 }
 
 LineEdit DomainMatcher::edit(std::string_view line) const {
@@ -73,14 +57,10 @@ LineEdit DomainMatcher::edit(std::string_view line) const {
     std::size_t previous_field_end = 0;
     std::size_t names = 0;
     std::size_t names_removed = 0;
-    bool first_field = true;
+    bool address_field = true;
     for (std::size_t pos = 0; pos < line.size();) {
         char c = line[pos];
         if (c == '#') {
-            if (first_field) {
-                return comment_names_a_domain(line) ? LineEdit{LineEdit::Verdict::Remove, {}}
-                                                    : LineEdit{};
-            }
             break;
         }
         if (is_blank_or_tab(c)) {
@@ -91,16 +71,11 @@ LineEdit DomainMatcher::edit(std::string_view line) const {
         while (pos < line.size() && !is_blank_or_tab(line[pos]) && line[pos] != '#') {
             pos += charset_.length_at(line, pos);
         }
-        bool matches = names_a_domain(line.substr(begin, pos - begin));
-        if (first_field) {
-            // The domain in the address's place: the line means nothing else.
-            if (matches) {
-                return {LineEdit::Verdict::Remove, {}};
-            }
-            first_field = false;
+        if (address_field) {
+            address_field = false;
         } else {
             ++names;
-            if (matches) {
+            if (names_a_domain(line.substr(begin, pos - begin))) {
                 // The name goes with the spacing in front of it, so the rest keeps its layout.
                 shortened.append(line.substr(copied_up_to, previous_field_end - copied_up_to));
                 copied_up_to = pos;

@@ -1,10 +1,12 @@
 #pragma once
-// Which hosts lines name a domain of the chosen entry, and what is left of them without it.
+// Which hosts lines pin a domain name of the chosen entry, and what is left of them without it.
 //
-// A line's fields are its blank- or tab-separated words before the first "#". Only a whole field
-// names a domain, so "idea.com" never matches "ea.com" and a line that still pins the domain
-// through a second name is found too. A line that is only a comment goes when it mentions the
-// domain as a whole name.
+// A line's fields are its blank- or tab-separated words before the first "#"; the first field
+// is the address and every later one a name. Only a whole name field matches, so "idea.com"
+// never matches "ea.com", and a line that still pins the domain through a second name is found
+// too. ASCII names compare without regard to letter case, as resolvers compare them. The
+// address field and comments are never matched: a comment line always stays as it is.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -22,7 +24,7 @@ struct LineEdit {
 
 class DomainMatcher {
   public:
-    DomainMatcher(std::vector<std::string> domains, CharacterSet charset);
+    DomainMatcher(const std::vector<std::string>& domains, CharacterSet charset);
     DomainMatcher(const DomainMatcher&) = delete;
     DomainMatcher& operator=(const DomainMatcher&) = delete;
 
@@ -30,11 +32,17 @@ class DomainMatcher {
     LineEdit edit(std::string_view line) const;
 
   private:
-    bool comment_names_a_domain(std::string_view line) const;
     bool names_a_domain(std::string_view field) const;
 
-    std::vector<std::string> domains_;
-    std::unordered_set<std::string_view> domain_set_;            // views into domains_
+    // Heterogeneous lookup: a field is looked up without being copied.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    // The ASCII names in lower case, the others as they are.
+    std::unordered_set<std::string, NameHash, std::equal_to<>> domains_;
     std::vector<bool> domain_lengths_ = std::vector<bool>(256);  // which lengths a domain has
     CharacterSet charset_;
 };

@@ -11,16 +11,56 @@ namespace quorvi {
 // An address the probes would measure too: the dotted-quad rule of parse_ipv4.
 bool is_dotted_ipv4_address(std::string_view text);
 
-// Not empty, and no blank, tab, "#" or control character: anything else could add a second
-// name, a comment or a line of its own to the hosts file.
-bool is_writable_domain_name(std::string_view name);
-
-struct WritableDomains {
-    std::vector<std::string> names;    // in list order
-    std::vector<std::string> skipped;  // names that are not empty but may not be written
+// Why a name of the catalogue is never written to the hosts file, nor taken out of it.
+enum class DomainNameProblem {
+    None,
+    // Empty, or a blank, tab, "#" or control character: it could add a second name, a comment
+    // or a line of its own to the file.
+    Unsafe,
+    // No ASCII (IDNA) form: not UTF-8, a character IDNA does not allow, a label too long.
+    NoAsciiForm,
+    // An IPv4 or IPv6 address: the resolvers read it as the address and never look it up, and
+    // the lines that pin it are the lines of that address.
+    Address,
+    // A name the system keeps for itself (see is_local_system_name): programs on this computer
+    // reach themselves by it, so it must stay where the system put it.
+    LocalSystemName,
 };
 
-// The domain list without empty names, repeats and names that may not be written.
+struct HostsName {
+    std::string ascii;  // None: the form written and matched, the name's ASCII form
+    DomainNameProblem problem = DomainNameProblem::None;
+};
+
+// The form a name of the catalogue takes in the hosts file, or why it takes none. Non-ASCII
+// names become their IDNA form (resolvers ask for that one); ASCII names keep their bytes. The
+// checks for addresses and the system's names see the ASCII form, so no Unicode spelling of
+// "localhost" or of an address (full-width digits) slips through.
+HostsName hosts_name_of(std::string_view name);
+
+// Compared without letter case, without one final dot: "localhost" and every name under it
+// (RFC 6761), and the loopback and multicast names that Linux distributions and macOS put in
+// their hosts files: localhost.localdomain, localhost4, localhost4.localdomain4, localhost6,
+// localhost6.localdomain6, ip6-localhost, ip6-loopback, ip6-localnet, ip6-mcastprefix,
+// ip6-allnodes, ip6-allrouters, ip6-allhosts, broadcasthost.
+bool is_local_system_name(std::string_view ascii_name);
+
+// An address to the resolvers: an IPv6 address (parse_ipv6), or one to four dot-separated
+// numbers in decimal, octal or hex ("0x"), which inet_aton reads as an IPv4 address
+// ("127.1", "0x7f.0.0.1", "2130706433").
+bool is_address_to_resolvers(std::string_view ascii_name);
+
+struct WritableDomains {
+    // The ASCII forms to write, in list order; a name listed twice (in any letter case or
+    // spelling) once.
+    std::vector<std::string> names;
+    // The list's own spelling of each name that was converted to its ASCII form. Older versions
+    // wrote those as they were, so their lines are matched too.
+    std::vector<std::string> unconverted_spellings;
+    // The names that are not empty but may not be written, as the list spells them.
+    std::vector<std::string> skipped;
+};
+
 WritableDomains writable_domains(const std::vector<std::string>& domain_list);
 
 // "address name": the address, one blank, the domain name.

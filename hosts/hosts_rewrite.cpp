@@ -5,7 +5,6 @@
 #include "hosts/domain_match.h"
 #include "hosts/entry_line.h"
 #include "support/large_text_buffer.h"
-#include "support/text_lines.h"
 
 namespace quorvi {
 
@@ -19,48 +18,36 @@ bool starts_with_utf16_byte_order_mark(std::string_view bytes) {
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
-// UTF-16 without a mark gives itself away by its first line, up to the first LF byte: for the
-// ASCII text a hosts file starts with, every other byte is zero (the odd ones little-endian,
-// the even ones big-endian). No text in an 8-bit encoding has a zero byte.
-bool first_line_is_utf16(std::string_view bytes) {
-    std::string_view line = bytes.substr(0, bytes.find('\n'));
-    if (line.size() < 2) {
-        return false;
-    }
-    auto zero_from = [&](std::size_t first) {
-        for (std::size_t i = first; i < line.size(); i += 2) {
-            if (line[i] != '\0') {
-                return false;
-            }
-        }
-        return true;
-    };
-    return zero_from(1) || zero_from(0);
+// UTF-16 without a mark gives itself away by zero bytes: every ASCII character (digits, dots,
+// blanks and line ends, which any hosts file has) has one. No text in the 8-bit encodings a
+// hosts file may have holds a zero byte, so one within the first kilobytes is enough, whatever
+// language the text is in. (UTF-32 and damaged files are left alone by the same rule.)
+bool looks_like_utf16(std::string_view bytes) {
+    constexpr std::size_t kLookedAt = 4096;
+    return bytes.substr(0, kLookedAt).find('\0') != std::string_view::npos;
 }
 
-// Calls `visit` with every non-empty line, split at LF, every CR deleted (a lone CR ends no
-// line). A CR never occurs inside a multi-byte character of the supported encodings, so a byte
-// scan is safe here.
+// Calls `visit` with every non-empty line. CR LF, LF and a lone CR each end a line, as the
+// system's own readers take them. Neither byte occurs inside a multi-byte character of the
+// supported encodings, so a byte scan is safe here.
 template <typename Visit>
 void for_each_line(std::string_view text, Visit visit) {
-    std::string joined;
-    for (const TextLine& line : TextLines(text, LineBreak::Lf)) {
-        std::string_view piece = line.content;
-        while (piece.ends_with('\r')) {
-            piece.remove_suffix(1);
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        char c = text[pos];
+        if (c != '\r' && c != '\n') {
+            continue;
         }
-        if (piece.find('\r') != std::string_view::npos) {
-            joined.clear();
-            for (char c : piece) {
-                if (c != '\r') {
-                    joined.push_back(c);
-                }
-            }
-            piece = joined;
+        if (pos > start) {
+            visit(text.substr(start, pos - start));
         }
-        if (!piece.empty()) {
-            visit(piece);
+        if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+            ++pos;
         }
+        start = pos + 1;
+    }
+    if (start < text.size()) {
+        visit(text.substr(start));
     }
 }
 
@@ -69,7 +56,7 @@ void for_each_line(std::string_view text, Visit visit) {
 RewriteResult rewrite_hosts(const RewriteRequest& request) {
     RewriteResult result;
     std::string_view text = request.old_bytes;
-    if (starts_with_utf16_byte_order_mark(text) || first_line_is_utf16(text)) {
+    if (starts_with_utf16_byte_order_mark(text) || looks_like_utf16(text)) {
         result.status = RewriteStatus::Utf16Refused;
         return result;
     }
@@ -96,7 +83,10 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
         text = kEmptyFileText;
     }
 
-    DomainMatcher matcher(domains.names, request.charset);
+    std::vector<std::string> matched = domains.names;
+    matched.insert(matched.end(), domains.unconverted_spellings.begin(),
+                   domains.unconverted_spellings.end());
+    DomainMatcher matcher(matched, request.charset);
     for_each_line(text, [&](std::string_view line) {
         LineEdit edit = matcher.edit(line);
         switch (edit.verdict) {

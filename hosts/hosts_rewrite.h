@@ -21,7 +21,8 @@ struct RewriteRequest {
 
 enum class RewriteStatus {
     Rewritten,
-    Utf16Refused,      // a UTF-16 file is left alone: its bytes cannot be edited as text
+    Utf16Refused,      // a UTF-16 file (a zero byte in its first 4 KiB) is left alone: its
+                       // bytes cannot be edited as text
     InvalidAddress,    // apply mode: the address is not a dotted IPv4 address
     NoWritableDomain,  // apply mode: no domain name is left that may be written
 };
@@ -31,13 +32,17 @@ struct RewriteResult {
     std::string bytes;                         // Rewritten: the new file content
     std::vector<std::string> removed;          // lines taken out or shortened, as they were
     std::vector<std::string> added;            // shortened lines and new entry lines
-    std::vector<std::string> skipped_domains;  // names of the list that may not be written
+    std::vector<std::string> skipped_domains;  // names of the list that are never written nor
+                                               // matched (hosts_name_of says why)
 };
 
-// Line ends become CR LF (a lone CR is dropped), empty lines go, an empty file becomes
-// "127.0.0.1 localhost", lines naming a domain of the list are removed or lose that name, and
-// apply mode appends an entry line per domain, each followed by an empty line. Every other line
-// keeps its bytes and its place; a UTF-8 byte-order mark stays in front.
+// Line ends (CR LF, LF or a lone CR) become CR LF, empty lines go, an empty file becomes
+// "127.0.0.1 localhost", lines that pin a name of the list (DomainMatcher: a name after the
+// address, in any ASCII letter case) are removed or lose that name, and apply mode appends an
+// entry line per name, each followed by an empty line. The names are the list's writable names
+// in their ASCII (IDNA) form (writable_domains); the list's own spellings of converted names are
+// matched too. Every other line, comment lines included, keeps its bytes and its place; a UTF-8
+// byte-order mark stays in front.
 RewriteResult rewrite_hosts(const RewriteRequest& request);
 
 }  // namespace quorvi

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev clang-format python3 iproute2
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 xvfb imagemagick
-    libssl-dev zlib1g-dev libcurl4-openssl-dev libpng-dev
+    libssl-dev zlib1g-dev libcurl4-openssl-dev libpng-dev libidn2-dev
     nlohmann-json3-dev libcli11-dev googletest libgtest-dev libbenchmark-dev
     tor-geoipdb iso-codes fonts-wine fonts-wqy-microhei xdotool locales
     librsvg2-bin fonts-dejavu-core fonts-dejavu-extra

@@ -114,6 +114,16 @@ std::string ascii_upper(std::string_view text) {
     return result;
 }
 
+std::string ascii_lower(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return result;
+}
+
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ascii_upper(a) == ascii_upper(b);
 }

@@ -38,6 +38,7 @@ std::string expand_line_breaks(std::string_view text);
 
 // ASCII-only case folding, as used for comparisons the system makes without regard to case.
 std::string ascii_upper(std::string_view text);
+std::string ascii_lower(std::string_view text);
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 }  // namespace quorvi

@@ -65,6 +65,8 @@ std::string describe(const std::vector<LintFinding>& findings) {
 
 TEST(CatalogueLint, CleanCatalogueAndExampleHaveNoFinding) {
     EXPECT_EQ(describe(lint(clean_catalogue())), "");
+    // A Unicode name with an ASCII form is written in that form.
+    EXPECT_EQ(describe(lint(replace_all(clean_catalogue(), "api.example", "bücher.example"))), "");
     std::ifstream example(cli::kExampleCatalogue, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
@@ -179,6 +181,30 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         LintCase{
             "DomainEmptyLabel", {{"api.example.net", "api..example.net"}}, 6, E, "empty label", 1},
+        LintCase{"DomainIsAddress",
+                 {{"api.example.net", "0.0.0.0"}},
+                 6,
+                 E,
+                 "\"0.0.0.0\" is an IP address",
+                 1},
+        LintCase{"DomainIsIpv6Address",
+                 {{"api.example.net", "2001:db8::1"}},
+                 6,
+                 E,
+                 "\"2001:db8::1\" is an IP address",
+                 1},
+        LintCase{"DomainIsLocalhost",
+                 {{"api.example.net", "localhost"}},
+                 6,
+                 E,
+                 "\"localhost\" is a name the computer keeps for itself",
+                 1},
+        LintCase{"DomainWithoutAsciiForm",
+                 {{"api.example.net", "\xEE\x80\x80.example.net"}},
+                 6,
+                 E,
+                 "has no ASCII (IDNA) form",
+                 1},
         LintCase{"PortTooLarge", {{"|443", "|65536"}}, 6, E, "port \"65536\"", 1},
         LintCase{"PortZero", {{"|443", "|0"}}, 6, E, "port \"0\"", 1},
         LintCase{"PortWithLetter", {{"|443", "|44o"}}, 6, E, "port \"44o\"", 1},

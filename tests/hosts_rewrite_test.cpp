@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 #include "hosts/entry_line.h"
@@ -25,30 +26,32 @@ struct MatchCase {
     std::optional<std::string> kept;  // what is left of the line; nothing when it is removed
 };
 
-// Only a whole field names a domain; a comment-only line goes when it names it as a whole name.
+// Only a whole name field after the address names a domain, in any ASCII letter case; the
+// address field and comments are never matched.
 TEST(HostsRewrite, DomainMatchKeepsUnrelatedNamesAndFindsEveryPin) {
     const std::vector<MatchCase> cases = {
         {"a.example", "1.2.3.4 a.example", std::nullopt},
         {"a.example", "1.2.3.4 cdn.a.example", "1.2.3.4 cdn.a.example"},
         {"a.example", "1.2.3.4 a.example.test", "1.2.3.4 a.example.test"},
         {"a.example", "1.2.3.4 xa.example", "1.2.3.4 xa.example"},
-        {"a.example", "1.2.3.4 A.EXAMPLE", "1.2.3.4 A.EXAMPLE"},
+        {"a.example", "1.2.3.4 A.EXAMPLE", std::nullopt},
+        {"A.Example", "1.2.3.4 a.eXample b.example", "1.2.3.4 b.example"},
         {"a.example", "1.2.3.4 b.example # a.example", "1.2.3.4 b.example # a.example"},
-        {"a.example", "# a.example", std::nullopt},
-        {"a.example", "  \t#pinned a.example, old", std::nullopt},
-        {"a.example", "# cdn.a.example", "# cdn.a.example"},
-        {"a.example", "# xa.example", "# xa.example"},
-        {"a.example", "# a.example-old", "# a.example-old"},
+        {"a.example", "# a.example", "# a.example"},
+        {"a.example", "  \t#pinned a.example, old", "  \t#pinned a.example, old"},
+        {"one.example", "# ticket 42: one.example pinned by IT",
+         "# ticket 42: one.example pinned by IT"},
         {"a.example", "1.2.3.4 a.example cdn.a.example", "1.2.3.4 cdn.a.example"},
         {"a.example", "1.2.3.4\ta.example\tb.example  # note", "1.2.3.4\tb.example  # note"},
         {"a.example", "1.2.3.4 b.example  a.example c.example", "1.2.3.4 b.example c.example"},
         {"a.example", "1.2.3.4 b.example a.example", "1.2.3.4 b.example"},
         {"a.example", "1.2.3.4 a.example a.example", std::nullopt},
         {"a.example", "1.2.3.4 a.example#comment", std::nullopt},
-        {"a.example", "a.example 1.2.3.4", std::nullopt},
+        {"a.example", "a.example 1.2.3.4", "a.example 1.2.3.4"},
+        {"a.example", "a.example", "a.example"},
+        {"a.example", "A.EXAMPLE a.example", std::nullopt},
         {"a.example", "   ", "   "},
         {"ea.com", "1.2.3.4 idea.com", "1.2.3.4 idea.com"},
-        {"例子.example", "1.2.3.4 例子.example 例.example", "1.2.3.4 例.example"},
     };
     for (const MatchCase& c : cases) {
         RewriteResult result = clean("127.0.0.1 localhost\n" + c.line + "\n", {c.domain});
@@ -70,8 +73,11 @@ TEST(HostsRewrite, LineEndsAndEmptyLines) {
         {"", "127.0.0.1 localhost\r\n"},
         {"a\nb", "a\r\nb\r\n"},
         {"a\r\n\r\n\n\nb\r\n", "a\r\nb\r\n"},
-        {"a\rb\r\n", "ab\r\n"},
+        {"a\rb\r\n", "a\r\nb\r\n"},
         {"a\r\r\nb\r", "a\r\nb\r\n"},
+        {"127.0.0.1 localhost\r10.0.0.1 a.example\r",
+         "127.0.0.1 localhost\r\n10.0.0.1 a.example\r\n"},
+        {"a\n\rb\r\rc", "a\r\nb\r\nc\r\n"},
         {"   \n", "   \r\n"},
         {"\r\n\n", ""},
         {"\xEF\xBB\xBF"
@@ -149,58 +155,206 @@ TEST(HostsRewrite, RefusesAddressesThatAreNotDottedIpv4) {
     }
 }
 
+std::string utf16(std::u16string_view text, bool big_endian) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
 TEST(HostsRewrite, RefusesUtf16Files) {
     using namespace std::string_literals;
+    const std::u16string chinese_first = u"# 主机文件\r\n127.0.0.1 localhost\r\n";
     const std::string refused[] = {
         "\xFF\xFE"
         "1\0.\0"s,
         "\xFE\xFF\0"
         "1"s,
-        // Without a mark: the first line has a zero in every other byte, in either byte order.
-        "1\0"
-        "2\0"
-        "7\0"
-        ".\0"
-        "1\0\r\0\n\0"
-        "#\0\x34\x4E"s,
-        "\0"
-        "1\0"
-        "2\0"
-        "7\0\r\0\n\0#"s,
+        // Without a mark, whatever the first line holds, in either byte order.
+        utf16(u"127.0.0.1 localhost\r\n# 注释", false),
+        utf16(u"127.0.0.1 localhost\r\n", true),
+        utf16(chinese_first, false),
+        utf16(chinese_first, true),
+        utf16(u"# " + std::u16string(1000, u'主') + u"\r\n1.2.3.4 a.example\r\n", false),
         "a\0"s,
+        // A zero byte is no character of an 8-bit text: such a file is not text to edit.
+        "1.2.3.4 a\n\0x\0y\n"s,
+        "\0\nx y\n"s,
     };
     for (const std::string& bytes : refused) {
         RewriteResult result = clean(bytes, {"a.example"});
         EXPECT_EQ(result.status, RewriteStatus::Utf16Refused) << testing::PrintToString(bytes);
         EXPECT_TRUE(result.bytes.empty());
     }
-    // A zero byte later in an 8-bit file, or a first line of one byte, is no sign of UTF-16.
-    for (const std::string& bytes : {"1.2.3.4 a\n\0x\0y\n"s, "\0\nx y\n"s, "x\n"s}) {
+    for (const std::string& bytes : {"x\n"s, "# 主机文件\n1.2.3.4 a\n"s, "# \xD6\xF7\xBB\xFA\n"s}) {
         EXPECT_EQ(clean(bytes, {"a.example"}).status, RewriteStatus::Rewritten)
             << testing::PrintToString(bytes);
     }
 }
 
-// A search must not find the name inside a multi-byte character: in a double-byte code page
-// 0x81 0x61 is one character whose second byte happens to be "a".
-TEST(HostsRewrite, SearchesStepWholeCharacters) {
-    const std::string comment =
-        "# \x81"
-        "a.example";
-    EXPECT_EQ(clean(comment, {"a.example"}, CharacterSet::double_byte_high_bit()).bytes,
-              comment + "\r\n");
-    // In UTF-8 0x81 is a stray byte of its own, so the name that follows it is whole.
-    EXPECT_EQ(clean(comment, {"a.example"}, CharacterSet::utf8()).bytes, "");
+// Fields split at whole characters only: in a double-byte code page 0x81 0x23 is one character
+// whose second byte happens to be "#", and 0x81 0x20 one whose second byte is a blank.
+TEST(HostsRewrite, FieldsSplitAtWholeCharacters) {
+    const CharacterSet double_byte = CharacterSet::double_byte_high_bit();
+    const std::string hash_inside = "1.2.3.4 b.example \x81# a.example";
+    EXPECT_EQ(clean(hash_inside, {"a.example"}, double_byte).bytes, "1.2.3.4 b.example \x81#\r\n");
+    // In UTF-8 0x81 is a stray byte of its own, so the "#" after it starts a comment.
+    EXPECT_EQ(clean(hash_inside, {"a.example"}).bytes, hash_inside + "\r\n");
+
+    const std::string blank_inside = "1.2.3.4 b\x81 a.example";
+    EXPECT_EQ(clean(blank_inside, {"a.example"}, double_byte).bytes, blank_inside + "\r\n");
+    EXPECT_EQ(clean(blank_inside, {"a.example"}).bytes, "1.2.3.4 b\x81\r\n");
 
     // Double-byte text around the names survives byte for byte.
     const std::string gbk = "1.2.3.4 \xC0\xFD.example a.example # \xD7\xA2\xCA\xCD";
-    EXPECT_EQ(clean(gbk, {"a.example"}, CharacterSet::double_byte_high_bit()).bytes,
+    EXPECT_EQ(clean(gbk, {"a.example"}, double_byte).bytes,
               "1.2.3.4 \xC0\xFD.example # \xD7\xA2\xCA\xCD\r\n");
 
-    // UTF-8 on Linux: a multi-byte neighbour is not a host-name character.
-    EXPECT_EQ(clean("# 旧的a.example", {"a.example"}).bytes, "");
-    EXPECT_EQ(clean("1.2.3.4 b.example # 注释 a.example", {"a.example"}).bytes,
-              "1.2.3.4 b.example # 注释 a.example\r\n");
+    // UTF-8 on Linux: a multi-byte neighbour belongs to the field.
+    EXPECT_EQ(clean("1.2.3.4 旧的a.example", {"a.example"}).bytes, "1.2.3.4 旧的a.example\r\n");
+}
+
+// Addresses and the system's own names in the list are never written, and the lines that hold
+// them (the address field of every line, localhost, ad blocking) stay as they are.
+TEST(HostsRewrite, AddressesAndSystemNamesInTheListAreSkipped) {
+    const std::string hosts =
+        "127.0.0.1 localhost\n0.0.0.0 ads.example\n::1 ip6-localhost ip6-loopback\n"
+        "10.0.0.9 evil.example\n";
+    // Unicode spellings count by their ASCII form: full-width digits and letters.
+    const std::vector<std::string> never_written = {
+        "0.0.0.0",       "localhost",       "127.0.0.1",         "::1",
+        "ip6-localhost", "LocalHost.",      "app.localhost",     "127.1",
+        "0x7f.0.0.1",    "2130706433",      "fe80::1",           "::ffff:10.0.0.9",
+        "ip6-loopback",  "１２７.０.０.１", "ｌｏｃａｌｈｏｓｔ"};
+    std::vector<std::string> listed = never_written;
+    listed.insert(listed.begin() + 3, "evil.example");
+    RewriteResult result = apply(hosts, listed, "10.0.0.5");
+    ASSERT_EQ(result.status, RewriteStatus::Rewritten);
+    EXPECT_EQ(result.bytes,
+              "127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n::1 ip6-localhost ip6-loopback\r\n"
+              "10.0.0.5 evil.example\r\n\r\n");
+    EXPECT_EQ(result.removed, std::vector<std::string>{"10.0.0.9 evil.example"});
+    EXPECT_EQ(result.skipped_domains, never_written);
+
+    RewriteResult cleaned = clean(hosts, listed);
+    EXPECT_EQ(cleaned.bytes,
+              "127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n::1 ip6-localhost ip6-loopback\r\n");
+    EXPECT_EQ(apply(hosts, {"localhost", "0.0.0.0"}, "10.0.0.5").status,
+              RewriteStatus::NoWritableDomain);
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+// Names reach the file in their ASCII form, the one resolvers ask for; lines an older version
+// wrote with the Unicode spelling go too.
+TEST(HostsRewrite, UnicodeNamesAreWrittenInTheirAsciiForm) {
+    RewriteResult result = apply(
+        "127.0.0.1 localhost\n10.0.0.1 bücher.example\n9.9.9.9 XN--BCHER-KVA.example\n",
+        {"bücher.example", "Bücher.example", "xn--bcher-kva.example", "例子.测试", "plain.example"},
+        "10.0.0.7");
+    ASSERT_EQ(result.status, RewriteStatus::Rewritten);
+    EXPECT_EQ(result.bytes,
+              "127.0.0.1 localhost\r\n10.0.0.7 xn--bcher-kva.example\r\n\r\n"
+              "10.0.0.7 xn--fsqu00a.xn--0zwm56d\r\n\r\n10.0.0.7 plain.example\r\n\r\n");
+    EXPECT_EQ(result.removed, (std::vector<std::string>{"10.0.0.1 bücher.example",
+                                                        "9.9.9.9 XN--BCHER-KVA.example"}));
+    EXPECT_TRUE(result.skipped_domains.empty());
+
+    // A name without an ASCII form is skipped like every name that cannot be written.
+    const std::vector<std::string> no_ascii_form = {
+        "a\xFF.example",                 // not UTF-8
+        "\xEE\x80\x80.example",          // U+E000, a private-use character
+        repeated("ü", 64) + ".example",  // a label of more than 63 characters
+    };
+    std::vector<std::string> listed = no_ascii_form;
+    listed.push_back("ok.example");
+    RewriteResult skipped = apply("1.1.1.1 a\xFF.example\n", listed, "10.0.0.7");
+    ASSERT_EQ(skipped.status, RewriteStatus::Rewritten);
+    EXPECT_EQ(skipped.bytes, "1.1.1.1 a\xFF.example\r\n10.0.0.7 ok.example\r\n\r\n");
+    EXPECT_EQ(skipped.skipped_domains, no_ascii_form);
+}
+
+TEST(HostsName, AsciiFormOrWhyNotWritten) {
+    struct Case {
+        std::string name;
+        std::string ascii;
+        DomainNameProblem problem;
+    };
+    using P = DomainNameProblem;
+    const Case cases[] = {
+        {"One.Example", "One.Example", P::None},
+        {"bücher.Example", "xn--bcher-kva.example", P::None},
+        {"xn--bcher-kva.example", "xn--bcher-kva.example", P::None},
+        {"localhost.example", "localhost.example", P::None},
+        {"mylocalhost", "mylocalhost", P::None},
+        {"1.2.3.4.5", "1.2.3.4.5", P::None},
+        {"0x.example", "0x.example", P::None},
+        {"", "", P::Unsafe},
+        {"a b", "", P::Unsafe},
+        {"a#b", "", P::Unsafe},
+        {"a\x7F", "", P::Unsafe},
+        {"a\xC3", "", P::NoAsciiForm},
+        {"10.0.0.1", "", P::Address},
+        {"2130706433", "", P::Address},
+        {"0X7F.1", "", P::Address},
+        {"2001:DB8::1", "", P::Address},
+        {"::ffff:1.2.3.4", "", P::Address},
+        {"localhost", "", P::LocalSystemName},
+        {"LOCALHOST.", "", P::LocalSystemName},
+        {"a.b.localhost", "", P::LocalSystemName},
+        {"localhost.localdomain", "", P::LocalSystemName},
+        {"localhost6.localdomain6", "", P::LocalSystemName},
+        {"ip6-allrouters", "", P::LocalSystemName},
+        {"broadcasthost", "", P::LocalSystemName},
+    };
+    for (const Case& c : cases) {
+        HostsName name = hosts_name_of(c.name);
+        EXPECT_EQ(name.problem, c.problem) << testing::PrintToString(c.name);
+        EXPECT_EQ(name.ascii, c.ascii) << testing::PrintToString(c.name);
+    }
+    // IDNA maps the ideographic space to a blank (libidn2) or refuses it (Windows): either way
+    // no blank reaches the file.
+    EXPECT_NE(hosts_name_of("a\u3000b.例").problem, P::None);
+}
+
+// An entry of very many names against a hosts file of very many lines: every step must stay
+// linear. The bound is a few times what a sanitizer build takes on a busy machine; comparing
+// every name with every other one takes half a minute here.
+TEST(HostsRewrite, ManyNamesAndLinesStayLinear) {
+    constexpr int kNames = 100'000;
+    std::vector<std::string> names;
+    std::string hosts;
+    for (int i = 0; i < kNames; ++i) {
+        names.push_back("n" + std::to_string(i) + ".example");
+        hosts += "10.0.0.1 N" + std::to_string(i) + ".Example other" + std::to_string(i) + "\n";
+        hosts += "# n" + std::to_string(i) + ".example\n";
+    }
+    for (int i = 0; i < kNames; ++i) {
+        names.push_back("N" + std::to_string(i) + ".EXAMPLE");  // the same names once more
+    }
+    auto start = std::chrono::steady_clock::now();
+    RewriteResult result = apply(hosts, names, "10.0.0.7");
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(result.status, RewriteStatus::Rewritten);
+    EXPECT_EQ(result.removed.size(), static_cast<std::size_t>(kNames));
+    EXPECT_EQ(result.added.size(), static_cast<std::size_t>(2 * kNames));
+    EXPECT_EQ(result.added.front(), "10.0.0.1 other0");
+    EXPECT_EQ(result.added.back(), "10.0.0.7 n99999.example");
+    EXPECT_TRUE(result.bytes.starts_with("10.0.0.1 other0\r\n# n0.example\r\n"));
+    EXPECT_NE(result.bytes.find("other99999\r\n# n99999.example\r\n10.0.0.7 n0.example\r\n\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(result.bytes.ends_with("10.0.0.7 n99999.example\r\n\r\n"));
+    EXPECT_LT(seconds, 10.0);
 }
 
 TEST(CopyText, EntryLinesWithoutEmptyLines) {

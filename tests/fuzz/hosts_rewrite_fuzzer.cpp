@@ -1,35 +1,60 @@
 // Random hosts files and domain lists: every line that names none of the domains must come out
-// byte for byte and in its order, and every line that goes must be reported.
+// byte for byte and in its order, every line that goes must be reported, comment lines never go,
+// a shortened line keeps its address and its comment, and every entry line written is ASCII.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hosts/entry_line.h"
 #include "hosts/hosts_rewrite.h"
+#include "support/text.h"
 
 namespace {
 
+// CR LF, LF and a lone CR each end a line; empty lines do not count.
 std::vector<std::string> lines_of(std::string_view text) {
-    std::string without_cr;
+    std::vector<std::string> lines;
+    std::string line;
     for (char c : text) {
-        if (c != '\r') {
-            without_cr.push_back(c);
+        if (c == '\r' || c == '\n') {
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+            line.clear();
+        } else {
+            line.push_back(c);
         }
     }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= without_cr.size()) {
-        std::size_t end = without_cr.find('\n', start);
-        if (end == std::string::npos) {
-            end = without_cr.size();
-        }
-        if (end > start) {
-            lines.push_back(without_cr.substr(start, end - start));
-        }
-        start = end + 1;
+    if (!line.empty()) {
+        lines.push_back(line);
     }
     return lines;
+}
+
+bool is_comment_line(std::string_view line) {
+    std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string_view::npos && line[first] == '#';
+}
+
+// The leading blanks and the first field: what a shortened line must start with.
+std::string_view address_part(std::string_view line) {
+    std::size_t begin = line.find_first_not_of(" \t");
+    std::size_t end = line.find_first_of(" \t#", begin);
+    return line.substr(0, end == std::string_view::npos ? line.size() : end);
+}
+
+std::string_view comment_part(std::string_view line) {
+    std::size_t hash = line.find('#');
+    return hash == std::string_view::npos ? std::string_view() : line.substr(hash);
+}
+
+// A shortened line keeps the line's address and comment and is shorter. A shortened line that
+// breaks this is not taken for one, and the count of lines out then fails the run.
+bool is_shortened_form(std::string_view shortened, std::string_view line) {
+    return shortened.size() < line.size() && shortened.starts_with(address_part(line)) &&
+           shortened.ends_with(comment_part(line));
 }
 
 void require(bool condition) {
@@ -76,6 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    // Every form a line may name a domain in: the names written, and the list's own spellings.
+    quorvi::WritableDomains writable = quorvi::writable_domains(domains);
+    std::vector<std::string> forms = writable.names;
+    forms.insert(forms.end(), writable.unconverted_spellings.begin(),
+                 writable.unconverted_spellings.end());
+    for (std::string& form : forms) {
+        form = quorvi::ascii_lower(form);
+    }
+
     std::vector<std::string> before =
         hosts.empty() ? lines_of("127.0.0.1 localhost") : lines_of(hosts);
     std::vector<std::string> after = lines_of(result.bytes);
@@ -90,15 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++next_out;
             continue;
         }
+        std::string lowered = quorvi::ascii_lower(line);
         bool mentions_a_domain = false;
-        for (const std::string& domain : domains) {
-            mentions_a_domain |= !domain.empty() && line.find(domain) != std::string::npos;
+        for (const std::string& form : forms) {
+            mentions_a_domain |= lowered.find(form) != std::string::npos;
         }
         require(mentions_a_domain);
+        require(!is_comment_line(line));
         require(next_removed < result.removed.size() && result.removed[next_removed] == line);
         ++next_removed;
         if (next_out < after.size() && next_added < result.added.size() &&
-            after[next_out] == result.added[next_added] && after[next_out].size() < line.size()) {
+            after[next_out] == result.added[next_added] &&
+            is_shortened_form(after[next_out], line)) {
             ++next_out;
             ++next_added;
         }
@@ -108,8 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(after.size() - next_out == result.added.size() - next_added);
     require(mode == quorvi::RewriteMode::Apply || next_out == after.size());
     for (; next_out < after.size(); ++next_out, ++next_added) {
-        require(after[next_out] == result.added[next_added]);
-        require(after[next_out].starts_with("10.0.0.7 "));
+        const std::string& entry = after[next_out];
+        require(entry == result.added[next_added]);
+        require(entry.starts_with("10.0.0.7 "));
+        for (char c : entry.substr(9)) {
+            auto byte = static_cast<unsigned char>(c);
+            require(byte > 0x20 && byte < 0x7F && c != '#');
+        }
     }
     return 0;
 }
