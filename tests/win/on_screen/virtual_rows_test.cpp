@@ -1,5 +1,5 @@
-// The hidden hosts list holds whole hosts files: its rows live in the program and the list asks
-// for them.
+// The lists whose rows live in the program and which ask for the texts they paint: the hidden
+// hosts list holds whole hosts files, the notice list an entry's domain names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +29,24 @@ TEST(HostsList, ShowsEveryLineOfALargeFileWithoutInsertingRows) {
     window.set_hosts_lines({"127.0.0.1 localhost"});
     EXPECT_EQ(hosts.row_count(), 1);
     EXPECT_EQ(hosts.cell_text(0), "127.0.0.1 localhost");
+}
+
+TEST(NoticeList, ShowsAnEntrysTenThousandNamesAndUpdatesItsLoadingRow) {
+    MainWindow window;
+    ASSERT_TRUE(window.create(GetModuleHandleW(nullptr)));
+    ListView notices = window.list(kNoticeList);
+    window.set_notices({"loading!", "second"});
+    window.set_notice(0, "loading (3/10)");
+    window.set_notice(2, "past the end changes nothing");
+    EXPECT_EQ(notices.column_texts(), (std::vector<std::string>{"loading (3/10)", "second"}));
+
+    std::vector<std::string> names;
+    for (int n = 1; n <= 10000; ++n) {
+        names.push_back("n" + std::to_string(n) + ".large.test");
+    }
+    window.set_notices(names);
+    EXPECT_EQ(notices.row_count(), 10000);
+    EXPECT_EQ(notices.column_texts(), names);
 }
 
 }  // namespace
