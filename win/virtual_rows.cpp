@@ -8,7 +8,12 @@ namespace quorvi::win {
 
 void VirtualRows::set(std::vector<std::string> rows) {
     rows_ = std::move(rows);
+    // New rows, shown from the top with nothing selected, as if the list had been filled anew.
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemCountEx(list_, static_cast<int>(rows_.size()), 0);
+    if (!rows_.empty()) {
+        ListView_EnsureVisible(list_, 0, FALSE);
+    }
 }
 
 void VirtualRows::set_row(std::size_t row, std::string text) {

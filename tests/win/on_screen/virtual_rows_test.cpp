@@ -47,6 +47,13 @@ TEST(NoticeList, ShowsAnEntrysTenThousandNamesAndUpdatesItsLoadingRow) {
     window.set_notices(names);
     EXPECT_EQ(notices.row_count(), 10000);
     EXPECT_EQ(notices.column_texts(), names);
+
+    // Another entry's names start at the top with nothing selected.
+    ListView_SetItemState(notices.handle(), 9000, LVIS_SELECTED, LVIS_SELECTED);
+    ListView_EnsureVisible(notices.handle(), 9000, FALSE);
+    window.set_notices({"a.example", "b.example"});
+    EXPECT_EQ(notices.selection(), -1);
+    EXPECT_EQ(ListView_GetTopIndex(notices.handle()), 0);
 }
 
 }  // namespace
