@@ -5,6 +5,7 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "support/network_session.h"
 
 namespace quorvi::cli {
@@ -59,6 +60,9 @@ int parse_and_run(const std::vector<std::string>& arguments, CliContext& context
 }  // namespace
 
 int run_cli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    // Everything printed, the parser's own messages included, passes here.
+    TerminalEscaping escaped_out(out);
+    TerminalEscaping escaped_err(err);
     NetworkSession network;
     CliContext context(out, err);
     try {

@@ -78,4 +78,7 @@ WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/group-menu.
 # Check, Apply, Clean and Edit hosts, against hosts files of their own.
 WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" NATIVE_BUILD="$native" \
     scripts/gui-scenarios/workflow.sh "$build" "$build/screenshots" "$@" || status=1
+# An entry of 10,000 domain names, shown and applied within a bound.
+WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" NATIVE_BUILD="$native" \
+    scripts/gui-scenarios/large-entry.sh "$build" "$build/screenshots" "$@" || status=1
 exit "$status"

@@ -10,6 +10,9 @@
 #include "http_test_server.h"
 #include "location_fixture.h"
 #include "temp_dir.h"
+#ifndef _WIN32
+#include "terminal_run_posix.h"
+#endif
 
 namespace quorvi::cli {
 namespace {
@@ -195,6 +198,59 @@ TEST(Cli, LocalFileReadsLikeADownloadedBody) {
     EXPECT_EQ(marked.status, 0) << marked.err;
     EXPECT_EQ(marked.out, plain.out) << "the byte-order mark is dropped like a leading '?'";
 }
+
+#ifndef _WIN32
+// Texts of a catalogue that would steer a terminal: an escape that sets the window title and
+// clears the screen in the tips, a C1 control sequence in the caption, and a domain name with an
+// escape and a bell that the rewrite skips with a message on the error stream and lint names.
+const std::string kSteeringCatalogue =
+    "[quorvi]\r\nGroup=A\r\n[A]\r\nID=6\r\n"
+    "6=Esc \xc2\x9b"
+    "31m|\xe8\xbd\xac|10.0.0.6|esc.example,evil\x1b]0;owned\x07.example|"
+    "tip \x1b]0;owned\x07 \x1b[2J end|t|80\r\n#end_quorvi\r\n";
+
+TEST(Cli, ControlCharactersReachATerminalEscaped) {
+    TempDir dir;
+    std::string catalogue = (dir.path() / "steering.ini").string();
+    std::ofstream(catalogue, std::ios::binary) << kSteeringCatalogue;
+    std::string database = (dir.path() / "quorvi_IP.dat").string();
+    write_sample_database(database);
+    std::string hosts = (dir.path() / "hosts").string();
+    std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost\n";
+
+    struct Command {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const std::vector<Command> commands = {
+        {{"--source", catalogue, "--db", database, "--lang", "EN", "show", "6"}, 0},
+        {{"--source", catalogue, "--lang", "EN", "apply", "6", "10.0.0.6", "--hosts-file", hosts,
+          "--dry-run"},
+         0},
+        {{"lint", catalogue}, 1},
+    };
+    for (const Command& command : commands) {
+        ProgramRun terminal = run_program(command.arguments, true);
+        EXPECT_EQ(terminal.status, command.status) << terminal.written;
+        EXPECT_EQ(terminal.written.find_first_of("\x1b\x07"), std::string::npos)
+            << terminal.written;
+        EXPECT_NE(terminal.written.find("\\x1b]0;owned\\x07"), std::string::npos)
+            << terminal.written;
+
+        // Redirected, the bytes stay as they were: the dry run's text is the hosts file's.
+        ProgramRun piped = run_program(command.arguments, false);
+        EXPECT_EQ(piped.status, command.status) << piped.written;
+        EXPECT_NE(piped.written.find("\x1b]0;owned\x07"), std::string::npos) << piped.written;
+    }
+    ProgramRun shown =
+        run_program({"--source", catalogue, "--db", database, "--lang", "EN", "show", "6"}, true);
+    EXPECT_TRUE(shown.written.starts_with("Quorvi Hosts Editor - A - Esc \\u009b31m - "))
+        << shown.written;
+    EXPECT_NE(shown.written.find("\n\ntip \\x1b]0;owned\\x07 \\x1b[2J end\n\nport 80\n"),
+              std::string::npos)
+        << shown.written;
+}
+#endif
 
 using CliWebSource = WithHttpTestServer;
 

@@ -9,19 +9,11 @@
 
 namespace quorvi::win {
 
-std::vector<std::string> domain_list(const MainWindow& window) {
-    ListView notices = window.list(kNoticeList);
-    std::vector<std::string> domains;
-    for (int row = 0; row < notices.row_count(); ++row) {
-        domains.push_back(notices.cell_text(row));
-    }
-    return domains;
-}
-
-void copy_current_hosts(const MainWindow& window, int selected_row, const Messages& messages) {
+void copy_current_hosts(const MainWindow& window, const std::vector<std::string>& domains,
+                        int selected_row, const Messages& messages) {
     std::string_view title = kCopyHostsTitle.in(messages.language());
     std::optional<std::string> lines =
-        hosts_lines(domain_list(window), window.list(kAddressList).cell_text(selected_row));
+        hosts_lines(domains, window.list(kAddressList).cell_text(selected_row));
     if (!lines) {
         show_message(messages.copy_refused(), title, BoxIcon::Warning);
         return;

@@ -9,12 +9,10 @@
 
 namespace quorvi::win {
 
-// The notice list's rows once an entry is shown: the entry's domain names.
-std::vector<std::string> domain_list(const MainWindow& window);
-
-// Copies the lines for the address list's row `selected_row`. An address that is not a dotted
-// IPv4 address gives no lines, and a domain name that could add a line of its own is left out,
-// as the hosts file would never get them either.
-void copy_current_hosts(const MainWindow& window, int selected_row, const Messages& messages);
+// Copies the lines of the entry's `domains` for the address list's row `selected_row`. An address
+// that is not a dotted IPv4 address gives no lines, and a domain name that could add a line of its
+// own is left out, as the hosts file would never get them either.
+void copy_current_hosts(const MainWindow& window, const std::vector<std::string>& domains,
+                        int selected_row, const Messages& messages);
 
 }  // namespace quorvi::win

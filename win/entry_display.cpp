@@ -49,9 +49,7 @@ class BatchedRedraw {
 
 void begin_entry_display(MainWindow& window, const Messages& messages) {
     window.set_control_text(kTipsBox, kTipsBoxCaption);
-    ListView notices = window.list(kNoticeList);
-    notices.delete_all_rows();
-    notices.insert_row(messages.loading());
+    window.set_notices({messages.loading()});
 }
 
 void show_entry(MainWindow& window, EntryView view, const LocationDatabase* locations,
@@ -59,7 +57,6 @@ void show_entry(MainWindow& window, EntryView view, const LocationDatabase* loca
     window.set_caption(view.caption);
     window.set_control_text(kStatusLabel, view.tips);
     ListView addresses = window.list(kAddressList);
-    ListView notices = window.list(kNoticeList);
     addresses.delete_all_rows();
     {
         BatchedRedraw redraw(addresses.handle());
@@ -70,7 +67,7 @@ void show_entry(MainWindow& window, EntryView view, const LocationDatabase* loca
             // The progress and the pending events a few times a second, not at every row:
             // under Wine each pass costs more than adding the row.
             if (redraw.due() || added == total) {
-                notices.set_cell_text(0, 0, messages.loading(added, total));
+                window.set_notice(0, messages.loading(added, total));
                 redraw.show_rows_and_process_events();
             }
         };
@@ -82,10 +79,7 @@ void show_entry(MainWindow& window, EntryView view, const LocationDatabase* loca
             }
         }
     }
-    notices.delete_all_rows();
-    for (const std::string& domain : view.domains) {
-        notices.insert_row(domain);
-    }
+    window.set_notices(std::move(view.domains));
 }
 
 }  // namespace quorvi::win

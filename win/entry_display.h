@@ -17,7 +17,7 @@ void begin_entry_display(MainWindow& window, const Messages& messages);
 
 // Sets the caption and the tips, fills the address list one row at a time, each with its
 // location (none without a database), while the notice list counts the rows and the window
-// keeps repainting, then puts the domain list into the notice list.
+// keeps repainting, then shows the domain list in the notice list.
 void show_entry(MainWindow& window, EntryView view, const LocationDatabase* locations,
                 const Messages& messages);
 

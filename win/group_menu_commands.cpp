@@ -57,7 +57,7 @@ bool GroupMenuCommands::copy_hosts() {
         show_message(messages().text("NoSelectIP"), kSelectTitle, BoxIcon::Question);
         return false;
     }
-    copy_current_hosts(window_, selected, messages());
+    copy_current_hosts(window_, state_.domains, selected, messages());
     return true;
 }
 
@@ -88,6 +88,7 @@ void GroupMenuCommands::search_entry(std::int32_t command_id) {
         } else {
             state_.check_port = result.view.port;
             state_.hides_delays = result.view.hides_delays;
+            state_.domains = result.view.domains;
             show_entry(window_, std::move(result.view), state_.locations.get(), texts);
         }
     }

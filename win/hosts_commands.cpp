@@ -77,19 +77,20 @@ void apply_selected_address(MainWindow& window, const ProgramState& state) {
         return;
     }
     std::string address = addresses.cell_text(selected);
-    std::vector<std::string> domains = window.list(kNoticeList).column_texts();
+    // A copy for the worker: the window handles events while it waits.
+    std::vector<std::string> domains = state.domains;
     rewrite(window, state, HostsAction::Apply,
             [&] { return apply_entry(state.hosts_target, domains, address); });
 }
 
 void clean_shown_entry(MainWindow& window, const ProgramState& state) {
     Messages messages(state.catalogue.get(), state.language, false);
-    if (window.list(kNoticeList).row_count() == 0 || window.list(kAddressList).row_count() == 0) {
+    if (state.domains.empty() || window.list(kAddressList).row_count() == 0) {
         show_message(messages.text("NoSelectHosts"), kFailureTitle, BoxIcon::Question);
         return;
     }
     window.set_hosts_lines({});
-    std::vector<std::string> domains = window.list(kNoticeList).column_texts();
+    std::vector<std::string> domains = state.domains;
     rewrite(window, state, HostsAction::Clean,
             [&] { return clean_entry(state.hosts_target, domains); });
 }

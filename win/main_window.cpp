@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "support/wide_text.h"
@@ -67,6 +66,8 @@ bool MainWindow::create(HINSTANCE instance) {
                  scale_(kMainWindowSize.cx), scale_(kMainWindowSize.cy),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     create_controls(instance);
+    hosts_rows_.attach(control(kHostsList));
+    notice_rows_.attach(control(kNoticeList));
     start_icon_.attach(control(kStartIcon));
     advert_.attach(control(kAdvertPicture));
     advert_bytes_ = resource_bytes(instance, QUORVI_PICTURE_ADVERT_BANNER, RT_RCDATA);
@@ -158,20 +159,15 @@ void MainWindow::set_button_icons() {
 }
 
 void MainWindow::set_hosts_lines(std::vector<std::string> lines) {
-    hosts_lines_ = std::move(lines);
-    ListView_SetItemCountEx(control(kHostsList), static_cast<int>(hosts_lines_.size()), 0);
+    hosts_rows_.set(std::move(lines));
 }
 
-void MainWindow::answer_hosts_row(NMLVDISPINFOW& request) const {
-    LVITEMW& item = request.item;
-    auto row = static_cast<std::size_t>(item.iItem);
-    if (!(item.mask & LVIF_TEXT) || item.cchTextMax <= 0 || row >= hosts_lines_.size()) {
-        return;
-    }
-    std::wstring text = wide_from_utf8(hosts_lines_[row]);
-    std::size_t length = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
-    text.copy(item.pszText, length);
-    item.pszText[length] = L'\0';
+void MainWindow::set_notices(std::vector<std::string> rows) {
+    notice_rows_.set(std::move(rows));
+}
+
+void MainWindow::set_notice(std::size_t row, std::string text) {
+    notice_rows_.set_row(row, std::move(text));
 }
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -185,8 +181,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             break;
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NMHDR*>(lparam);
-            if (header->idFrom == kHostsList && header->code == LVN_GETDISPINFOW) {
-                answer_hosts_row(*reinterpret_cast<NMLVDISPINFOW*>(lparam));
+            if (header->code == LVN_GETDISPINFOW &&
+                (header->idFrom == kHostsList || header->idFrom == kNoticeList)) {
+                const VirtualRows& rows = header->idFrom == kHostsList ? hosts_rows_ : notice_rows_;
+                rows.answer(*reinterpret_cast<NMLVDISPINFOW*>(lparam));
                 return 0;
             }
             break;

@@ -16,6 +16,7 @@
 #include "win/picture_control.h"
 #include "win/picture_decoder.h"
 #include "win/start_icon.h"
+#include "win/virtual_rows.h"
 #include "win/window_base.h"
 #include "win/window_icons.h"
 
@@ -47,6 +48,10 @@ class MainWindow : public WindowBase {
     // The hidden hosts list shows these lines; it asks for them as it needs them, so even a
     // hosts file of a hundred thousand lines costs one call.
     void set_hosts_lines(std::vector<std::string> lines);
+    // The notice list shows these rows, the same way: the first notices, the loading row, or
+    // the domain names of the entry shown.
+    void set_notices(std::vector<std::string> rows);
+    void set_notice(std::size_t row, std::string text);
     // Shows a downloaded picture (PNG, ICO or BMP) stretched over the advert picture; bytes that
     // do not decode leave it empty.
     void show_advert_picture(const std::string& bytes);
@@ -59,8 +64,6 @@ class MainWindow : public WindowBase {
     // Places every control and sets fonts, column widths, icons and pictures for the window's
     // current DPI.
     void apply_layout();
-    // Fills the hosts list's request for the text of one of its rows.
-    void answer_hosts_row(NMLVDISPINFOW& request) const;
     void set_button_icons();
     // Decodes the advert's bytes anew for the control's size.
     void decode_advert_picture();
@@ -70,7 +73,8 @@ class MainWindow : public WindowBase {
     UniqueFont font_;
     std::array<HWND, kMainWindowControls.size()> controls_{};
     std::function<void(ControlId)> on_click_;
-    std::vector<std::string> hosts_lines_;
+    VirtualRows hosts_rows_;
+    VirtualRows notice_rows_;
     WindowIcons window_icons_;
     std::array<UniqueIcon, 5> button_icons_;  // one per icon button, in the order of kButtonIcons
     StartIcon start_icon_;

@@ -68,8 +68,9 @@ inline constexpr DWORD kIconButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
 inline constexpr std::array<ControlLayout, 13> kMainWindowControls{{
     {kAddressList, WC_LISTVIEWW, kReportList | WS_TABSTOP | LVS_SINGLESEL,
      layout_bounds(5, 6, 355, 298), "", kAddressColumns},
-    {kNoticeList, WC_LISTVIEWW, kReportList | LVS_NOSORTHEADER, layout_bounds(366, 6, 272, 202), "",
-     kNoticeColumns},
+    // An entry may have thousands of domain names: the notice list's rows live in the program.
+    {kNoticeList, WC_LISTVIEWW, kReportList | LVS_NOSORTHEADER | LVS_OWNERDATA,
+     layout_bounds(366, 6, 272, 202), "", kNoticeColumns},
     {kAdvertPicture,
      WC_STATICW,
      kChild | SS_BITMAP | SS_NOTIFY,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/hosts_actions.h"
 #include "iplocation/location_database.h"
@@ -22,6 +23,9 @@ struct ProgramState {
     bool from_backup = false;                   // the catalogue came from the backup source
     std::string advert_click_address;           // what a click on the advert picture opens
     bool hides_delays = false;                  // the shown entry answers "Normal", not delays
+    // The shown entry's domain names, as the notice list shows them: what Apply, Clean and the
+    // copy-hosts command write.
+    std::vector<std::string> domains;
     HostsTarget hosts_target = HostsTarget::system();
     CheckRun check_run;
     // Read once at start-up and kept: every entry shown looks its addresses up in it.

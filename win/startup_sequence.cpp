@@ -81,13 +81,12 @@ std::string startup_caption(const ProgramState& state) {
            std::string(check_mode_name(state.check_mode)) + " - Ver." + QUORVI_VERSION_TEXT;
 }
 
-void show_first_notices(ListView notices, Language language) {
-    notices.insert_row("loading!");
+void show_first_notices(MainWindow& window, Language language) {
     if (language == Language::EN) {
-        notices.set_cell_text(0, 0, "Right click on any location or");
-        notices.insert_row("click the lower left icon to begin!");
+        window.set_notices(
+            {"Right click on any location or", "click the lower left icon to begin!"});
     } else {
-        notices.set_cell_text(0, 0, "右击任意位置/点击左下角图标开始!");
+        window.set_notices({"右击任意位置/点击左下角图标开始!"});
     }
 }
 
@@ -166,7 +165,7 @@ bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
     }
     state.advert_click_address = std::move(advert.click_address);
 
-    show_first_notices(window.list(kNoticeList), state.language);
+    show_first_notices(window, state.language);
     return true;
 }
 
