@@ -3,10 +3,10 @@
 // directory.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 
 #include "cli_run.h"
+#include "process_cpu_time.h"
 #include "support/file_io.h"
 #include "support/text.h"
 #include "temp_dir.h"
@@ -120,7 +120,7 @@ TEST_F(HostsRewriteCli, UnicodeNamesAreWrittenInTheirAsciiForm) {
 }
 
 // An entry of a hundred thousand names, from reading the catalogue to writing the file. The
-// bound is a few times what a sanitizer build takes on a busy machine; comparing every name with
+// bound, in CPU seconds, is many times what a sanitizer build takes; comparing every name with
 // every other one takes half a minute here.
 TEST_F(HostsRewriteCli, EntryOfManyNamesIsAppliedQuickly) {
     constexpr int kNames = 100'000;
@@ -130,10 +130,9 @@ TEST_F(HostsRewriteCli, EntryOfManyNamesIsAppliedQuickly) {
     }
     write(catalogue, catalogue_with("7=Many|多|10.0.0.7|" + names + "|t|t|80\r\n", "7"));
     write(hosts, "127.0.0.1 localhost\n10.0.0.1 n5.example\n");
-    auto start = std::chrono::steady_clock::now();
+    double start = test::process_cpu_seconds();
     CliRun applied = run({"apply", "7", "10.0.0.7"});
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = test::process_cpu_seconds() - start;
     ASSERT_EQ(applied.status, 0) << applied.err;
     std::string content = hosts_content();
     EXPECT_TRUE(content.starts_with("127.0.0.1 localhost\r\n10.0.0.7 n0.example\r\n\r\n"));

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 
 #include "hosts/entry_line.h"
+#include "process_cpu_time.h"
 
 namespace quorvi {
 namespace {
@@ -327,7 +327,7 @@ TEST(HostsName, AsciiFormOrWhyNotWritten) {
 }
 
 // An entry of very many names against a hosts file of very many lines: every step must stay
-// linear. The bound is a few times what a sanitizer build takes on a busy machine; comparing
+// linear. The bound, in CPU seconds, is many times what a sanitizer build takes; comparing
 // every name with every other one takes half a minute here.
 TEST(HostsRewrite, ManyNamesAndLinesStayLinear) {
     constexpr int kNames = 100'000;
@@ -341,10 +341,9 @@ TEST(HostsRewrite, ManyNamesAndLinesStayLinear) {
     for (int i = 0; i < kNames; ++i) {
         names.push_back("N" + std::to_string(i) + ".EXAMPLE");  // the same names once more
     }
-    auto start = std::chrono::steady_clock::now();
+    double start = test::process_cpu_seconds();
     RewriteResult result = apply(hosts, names, "10.0.0.7");
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = test::process_cpu_seconds() - start;
     ASSERT_EQ(result.status, RewriteStatus::Rewritten);
     EXPECT_EQ(result.removed.size(), static_cast<std::size_t>(kNames));
     EXPECT_EQ(result.added.size(), static_cast<std::size_t>(2 * kNames));
