@@ -44,6 +44,11 @@ torture kill $windows 30 --wine --in-place
 torture concurrent $windows 10 --wine
 torture files $windows --wine
 
+# The pin check against the real system resolver: a scratch /etc/hosts and a DNS server of its
+# own in a private mount namespace.
+echo "=== pin check"
+scripts/pin-check-test.sh build/native
+
 echo "=== delay line"
 scripts/delay-line-test.sh build/native build/windows
 
