@@ -78,4 +78,7 @@ WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/group-menu.
 # Check, Apply, Clean and Edit hosts, against hosts files of their own.
 WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" NATIVE_BUILD="$native" \
     scripts/gui-scenarios/workflow.sh "$build" "$build/screenshots" "$@" || status=1
+# The recorded pins reported when another program took their lines out, and applied again.
+WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/pins.sh "$build" \
+    "$build/screenshots" "$@" || status=1
 exit "$status"

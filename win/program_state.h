@@ -2,6 +2,7 @@
 // What the window program keeps for its whole run, owned by wWinMain and filled by the start-up
 // sequence.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ struct ProgramState {
     std::string advert_click_address;           // what a click on the advert picture opens
     bool hides_delays = false;                  // the shown entry answers "Normal", not delays
     HostsTarget hosts_target = HostsTarget::system();
+    PinnedEntry shown_entry;            // what Apply records as the pinned entry
+    std::function<void()> after_apply;  // the pin watch's look, some seconds after a write
     CheckRun check_run;
     // Read once at start-up and kept: every entry shown looks its addresses up in it.
     std::unique_ptr<LocationDatabase> locations;
