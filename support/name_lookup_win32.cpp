@@ -20,7 +20,9 @@ std::vector<std::string> lookup_addresses(const std::string& name, AddressFamily
                        nullptr, nullptr, nullptr, nullptr) != 0) {
         return addresses;
     }
-    for (const ADDRINFOEXW* item = found; item; item = item->ai_next) {
+    // mingw-w64 declares ai_next as a pointer to an incomplete type of another spelling.
+    for (const ADDRINFOEXW* item = found; item;
+         item = reinterpret_cast<const ADDRINFOEXW*>(item->ai_next)) {
         char text[INET6_ADDRSTRLEN] = {};
         const void* raw =
             item->ai_family == AF_INET
