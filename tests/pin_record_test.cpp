@@ -124,14 +124,14 @@ TEST(PinRecord, PrivateToItsOwner) {
 TEST(PinRecord, SurvivesAKillWhileWriting) {
     TempDir dir;
     std::filesystem::path hosts = dir.path() / "hosts";
-    ASSERT_TRUE(record_pin(dir.path(), pin_of(1, "10.0.0.1", hosts)));
+    const std::vector<std::string> names(20, "name.test");
+    ASSERT_TRUE(record_pin(dir.path(), pin_of(1, "10.0.0.1", hosts, names)));
     for (int round = 0; round < 20; ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (std::int32_t id = 1;; id = id % 40 + 1) {
-                record_pin(dir.path(), pin_of(id, "10.0.0." + std::to_string(id), hosts,
-                                              std::vector<std::string>(20, "name.test")));
+                record_pin(dir.path(), pin_of(id, "10.0.0." + std::to_string(id), hosts, names));
             }
         }
         usleep(2000 + round * 1500);
