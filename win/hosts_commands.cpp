@@ -59,10 +59,16 @@ void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
         return;
     }
     window.set_hosts_lines(nonempty_lines(result.new_bytes));
+    // One line of the check below the catalogue's text: all in effect, or why nothing was checked.
     PinTexts pin_texts(state.language);
-    std::string in_effect = pin_texts.all_in_effect(done.check, action == HostsAction::Apply);
-    show_message(in_effect.empty() ? text : text + "\n" + in_effect, kCompleteTitle,
-                 BoxIcon::Information);
+    for (const std::string& line :
+         {pin_texts.all_in_effect(done.check, action == HostsAction::Apply),
+          pin_texts.skipped(done.check)}) {
+        if (!line.empty()) {
+            text += "\n" + line;
+        }
+    }
+    show_message(text, kCompleteTitle, BoxIcon::Information);
     if (std::string warning = pin_texts.warning(done.check); !warning.empty()) {
         show_message(warning, pin_texts.warning_title(), BoxIcon::Warning);
     }

@@ -53,7 +53,9 @@ pin_reported_after_apply_and_at_start() {
     drive show 1 "$caption" >/dev/null || fail "entry 1 not shown"
     drive select 1001 0 >/dev/null || fail "row 0 not selected"
     drive click 1008 >/dev/null
-    box_is Complete "The hosts file has been written."
+    box_is Complete "The hosts file has been written.
+Not checked: $(winepath -w "$folder/hosts") is not the system's hosts file, the only one the \
+resolver reads."
     drive press-ok >/dev/null
     # The record, beside the backups.
     local record
@@ -73,7 +75,9 @@ pin_reported_after_apply_and_at_start() {
     start examples/catalogue.ini "${options[@]}"
     expect_pin_box "$folder"
     drive press-yes >/dev/null || fail "no Yes button"
-    box_is Complete "The hosts file has been written."
+    box_is Complete "The hosts file has been written.
+Not checked: $(winepath -w "$folder/hosts") is not the system's hosts file, the only one the \
+resolver reads."
     drive press-ok >/dev/null
     expect_text "hosts file after Yes" "$(tr -d '\r' <"$folder/hosts" | grep .)" \
         $'127.0.0.1 localhost\n127.0.0.1 loopback.test\n127.0.0.1 www.loopback.test'
