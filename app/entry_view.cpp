@@ -23,6 +23,8 @@ EntryViewResult view_entry(const KeyValueReader& catalogue, std::int32_t command
     GroupEntry& entry = lookup.entry;
     EntryView& view = result.view;
     result.status = EntryViewResult::Status::Found;
+    view.command_id = command_id;
+    view.name = entry.name(language);
     view.caption = window_caption(entry, language, check_mode_name(mode));
     view.tips = entry.tips(language);
     view.port = entry.port;

@@ -20,6 +20,8 @@ struct AddressRow {
 };
 
 struct EntryView {
+    std::int32_t command_id = 0;
+    std::string name;     // the entry's name in the interface language
     std::string group;    // the group's section name
     std::string caption;  // names the check mode
     std::string tips;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/pins.h"
 #include "hosts/entry_line.h"
 #include "hosts/hosts_system.h"
 #include "hosts/program_start.h"
@@ -142,6 +143,10 @@ HostsActionResult rewrite(const HostsTarget& target, const std::vector<std::stri
     return locked_change(target, options, [&](HostsActionResult& result) {
         if (rewrite_content(target, domains, address, mode, result)) {
             write(target, result);
+            if (result.written && options.pin) {
+                update_pin_record(target, *options.pin, domains, address,
+                                  std::chrono::system_clock::now());
+            }
         }
     });
 }

@@ -14,6 +14,7 @@
 #include "hosts/hosts_backup.h"
 #include "hosts/hosts_file.h"
 #include "hosts/hosts_rewrite.h"
+#include "hosts/pin_record.h"
 #include "hosts/write_lock.h"
 
 namespace quorvi {
@@ -65,6 +66,8 @@ struct HostsActionResult {
 struct HostsActionOptions {
     bool dry_run = false;  // compute the new content, write nothing (and take no lock)
     std::chrono::milliseconds lock_wait = kDefaultWriteLockWait;
+    // Apply records the entry's pin, clean forgets it (in the backup folder, under the lock).
+    std::optional<PinnedEntry> pin;
 };
 
 HostsActionResult apply_entry(const HostsTarget& target, const std::vector<std::string>& domains,

@@ -23,6 +23,7 @@ enum ExitStatus : int {
     kExitDataException = 3,
     kExitLoadFailed = 4,
     kExitNoLocationDatabase = 5,
+    kExitNotInEffect = 6,  // the hosts file was written, but a name does not lead there yet
 };
 
 // Options of single commands. They may also stand before the command's name, so they live here

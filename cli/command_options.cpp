@@ -66,8 +66,8 @@ void add_lint_options(CLI::App& command, CommandOptions& options) {
 void accept_command_options_before_commands(CLI::App& app, CommandOptions& options) {
     // Bound to the same fields as the commands' own options, so either place fills them.
     std::vector<LeadingOption> leading = {
-        {hosts_file_option(app, options), {"apply", "clean", "restore"}},
-        {backup_dir_option(app, options), {"apply", "clean", "restore"}},
+        {hosts_file_option(app, options), {"apply", "clean", "restore", "status"}},
+        {backup_dir_option(app, options), {"apply", "clean", "restore", "status"}},
         {dry_run_option(app, options), {"apply", "clean"}},
         {mode_option(app, options), {"check"}},
         {port_option(app, options), {"check"}},

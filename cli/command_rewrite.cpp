@@ -2,10 +2,12 @@
 // file, or taken out again.
 #include <ostream>
 
+#include "app/pin_check.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
 #include "cli/json_output.h"
+#include "cli/pin_check_output.h"
 #include "support/file_io.h"
 
 namespace quorvi::cli {
@@ -30,11 +32,15 @@ void run_rewrite(CliContext& context, HostsAction action, std::int32_t id,
     if (!entry) {
         return;
     }
-    HostsActionOptions options{context.command.dry_run};
-    HostsActionResult result =
+    HostsActionOptions options;
+    options.dry_run = context.command.dry_run;
+    PinnedEntry pinned{id, entry->name};
+    CheckedHostsAction checked =
         action == HostsAction::Apply
-            ? apply_entry(context.hosts_target(), entry->domains, address, options)
-            : clean_entry(context.hosts_target(), entry->domains, options);
+            ? apply_and_check(context.hosts_target(), pinned, entry->domains, address, options)
+            : clean_and_check(context.hosts_target(), pinned, entry->domains, options);
+    const HostsActionResult& result = checked.result;
+    const PinCheck& check = checked.check;
     Messages messages = context.messages();
     for (const std::string& name : result.skipped_domains) {
         context.err << messages.skipped_domain(name) << '\n';
@@ -47,8 +53,12 @@ void run_rewrite(CliContext& context, HostsAction action, std::int32_t id,
         context.out << result.new_bytes;
         return;
     }
+    if (!check.all_in_effect()) {
+        context.exit_status = kExitNotInEffect;
+    }
     if (!context.json) {
         context.out << message << '\n';
+        print_pin_check(context, check);
         return;
     }
     context.out << json_text(
@@ -56,7 +66,8 @@ void run_rewrite(CliContext& context, HostsAction action, std::int32_t id,
                        {"removed", result.removed},
                        {"added", result.added},
                        {"method", method_name(result.method)},
-                       {"backup", result.backup ? path_to_utf8(*result.backup) : ""}});
+                       {"backup", result.backup ? path_to_utf8(*result.backup) : ""},
+                       {"verification", pin_check_json(context, check)}});
 }
 
 }  // namespace

@@ -17,5 +17,6 @@ void add_rewrite_commands(CLI::App& app, CliContext& context);
 void add_lines_command(CLI::App& app, CliContext& context);
 void add_restore_command(CLI::App& app, CliContext& context);
 void add_lint_command(CLI::App& app, CliContext& context);
+void add_status_command(CLI::App& app, CliContext& context);
 
 }  // namespace quorvi::cli

@@ -42,6 +42,7 @@ int parse_and_run(const std::vector<std::string>& arguments, CliContext& context
     add_restore_command(app, context);
     add_check_command(app, context);
     add_lint_command(app, context);
+    add_status_command(app, context);
 
     std::vector<char*> argv;
     std::vector<std::string> copies = arguments;

@@ -81,4 +81,7 @@ WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" NATIVE_BUILD="$native" \
 # An entry of 10,000 domain names, shown and applied within a bound.
 WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" NATIVE_BUILD="$native" \
     scripts/gui-scenarios/large-entry.sh "$build" "$build/screenshots" "$@" || status=1
+# The recorded pins reported when another program took their lines out, and applied again.
+WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/pins.sh "$build" \
+    "$build/screenshots" "$@" || status=1
 exit "$status"

@@ -11,6 +11,7 @@ packages=(
     tor-geoipdb iso-codes fonts-wine fonts-wqy-microhei xdotool locales
     librsvg2-bin fonts-dejavu-core fonts-dejavu-extra
     dpkg-dev file lintian
+    dnsmasq-base
 )
 
 missing=()

@@ -40,14 +40,18 @@ TEST_F(HostsCli, ApplyThenCleanWithBackups) {
     write_hosts("127.0.0.1 localhost\n10.0.0.1 loopback.test\n");
     CliRun applied = run({"apply", "1", "127.0.0.2"});
     ASSERT_EQ(applied.status, 0) << applied.err;
-    EXPECT_EQ(applied.out, "The hosts file has been written.\n");
+    // The resolver never reads this file, so nothing is checked, and the output says why.
+    const std::string not_checked = "Not checked: " + hosts +
+                                    " is not the system's hosts file, the only one the resolver "
+                                    "reads.\n";
+    EXPECT_EQ(applied.out, "The hosts file has been written.\n" + not_checked);
     EXPECT_EQ(hosts_content(),
               "127.0.0.1 localhost\r\n127.0.0.2 loopback.test\r\n\r\n"
               "127.0.0.2 www.loopback.test\r\n\r\n");
 
     CliRun cleaned = run({"clean", "1"});
     ASSERT_EQ(cleaned.status, 0) << cleaned.err;
-    EXPECT_EQ(cleaned.out, "The entries have been removed from the hosts file.\n");
+    EXPECT_EQ(cleaned.out, "The entries have been removed from the hosts file.\n" + not_checked);
     EXPECT_EQ(hosts_content(), "127.0.0.1 localhost\r\n");
 
     // Both rewrites left a copy of what they replaced; restore puts the original back.
@@ -231,7 +235,8 @@ TEST_F(HostsCli, CatalogueWithoutTextsStillGivesMessages) {
     CliRun applied = run_command_line({"--source", catalogue, "--lang", "SC", "apply", "1",
                                        "10.0.0.1", "--hosts-file", hosts, "--backup-dir", backups});
     ASSERT_EQ(applied.status, 0) << applied.err;
-    EXPECT_EQ(applied.out, "The hosts file has been written.\n");
+    EXPECT_EQ(applied.out, "The hosts file has been written.\n未检查: " + hosts +
+                               " 不是系统的hosts文件,系统解析只读取系统的hosts文件。\n");
 }
 
 TEST_F(HostsCli, OptionsBeforeOrAfterTheCommand) {

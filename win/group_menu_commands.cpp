@@ -86,6 +86,7 @@ void GroupMenuCommands::search_entry(std::int32_t command_id) {
                          BoxIcon::Warning);
             close_program();
         } else {
+            state_.shown_entry = {command_id, result.view.name};
             state_.check_port = result.view.port;
             state_.hides_delays = result.view.hides_delays;
             state_.domains = result.view.domains;

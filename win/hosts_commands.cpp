@@ -7,6 +7,8 @@
 
 #include "app/hosts_actions.h"
 #include "app/messages.h"
+#include "app/pin_check.h"
+#include "app/pin_texts.h"
 #include "support/text_lines.h"
 #include "win/background_work.h"
 #include "win/event_wait.h"
@@ -37,12 +39,13 @@ std::vector<std::string> nonempty_lines(std::string_view text) {
 // Runs the rewrite off the window's thread (a large hosts file, a backup and a flush take a
 // moment) with the window refusing input meanwhile, then reports as the user expects.
 void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
-             const std::function<HostsActionResult()>& act) {
-    HostsActionResult result;
+             const std::function<CheckedHostsAction()>& act) {
+    CheckedHostsAction done;
     {
         WindowInputPause pause(window.handle());
-        run_in_background([&] { result = act(); });
+        run_in_background([&] { done = act(); });
     }
+    const HostsActionResult& result = done.result;
 
     Messages messages(state.catalogue.get(), state.language, false);
     std::string text = messages.hosts_action(action, result);
@@ -56,7 +59,22 @@ void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
         return;
     }
     window.set_hosts_lines(nonempty_lines(result.new_bytes));
+    // One line of the check below the catalogue's text: all in effect, or why nothing was checked.
+    PinTexts pin_texts(state.language);
+    for (const std::string& line :
+         {pin_texts.all_in_effect(done.check, action == HostsAction::Apply),
+          pin_texts.skipped(done.check)}) {
+        if (!line.empty()) {
+            text += "\n" + line;
+        }
+    }
     show_message(text, kCompleteTitle, BoxIcon::Information);
+    if (std::string warning = pin_texts.warning(done.check); !warning.empty()) {
+        show_message(warning, pin_texts.warning_title(), BoxIcon::Warning);
+    }
+    if (action == HostsAction::Apply && state.after_apply) {
+        state.after_apply();
+    }
     WindowInputPause pause(window.handle());
     wait_processing_events(kPauseAfterRewrite);
 }
@@ -79,8 +97,9 @@ void apply_selected_address(MainWindow& window, const ProgramState& state) {
     std::string address = addresses.cell_text(selected);
     // A copy for the worker: the window handles events while it waits.
     std::vector<std::string> domains = state.domains;
-    rewrite(window, state, HostsAction::Apply,
-            [&] { return apply_entry(state.hosts_target, domains, address); });
+    rewrite(window, state, HostsAction::Apply, [&] {
+        return apply_and_check(state.hosts_target, state.shown_entry, domains, address);
+    });
 }
 
 void clean_shown_entry(MainWindow& window, const ProgramState& state) {
@@ -92,7 +111,12 @@ void clean_shown_entry(MainWindow& window, const ProgramState& state) {
     window.set_hosts_lines({});
     std::vector<std::string> domains = state.domains;
     rewrite(window, state, HostsAction::Clean,
-            [&] { return clean_entry(state.hosts_target, domains); });
+            [&] { return clean_and_check(state.hosts_target, state.shown_entry, domains); });
+}
+
+void apply_pin_again(MainWindow& window, const ProgramState& state, const Pin& pin) {
+    rewrite(window, state, HostsAction::Apply,
+            [&] { return apply_and_check(state.hosts_target, pin.entry, pin.names, pin.address); });
 }
 
 void edit_hosts(const ProgramState& state) {

@@ -1,6 +1,7 @@
 #pragma once
 // The Apply, Clean and Edit hosts buttons: their checks and messages around the application
 // layer's hosts actions.
+#include "hosts/pin_record.h"
 #include "win/main_window.h"
 #include "win/program_state.h"
 
@@ -10,6 +11,8 @@ namespace quorvi::win {
 void apply_selected_address(MainWindow& window, const ProgramState& state);
 // Takes the shown entry's domain names out of the hosts file.
 void clean_shown_entry(MainWindow& window, const ProgramState& state);
+// Applies a recorded pin once more, as Apply would, with the address it recorded.
+void apply_pin_again(MainWindow& window, const ProgramState& state, const Pin& pin);
 // Opens the hosts file in Notepad.
 void edit_hosts(const ProgramState& state);
 

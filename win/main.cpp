@@ -2,6 +2,8 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 
+#include <chrono>
+
 #include "support/automation_win32.h"
 #include "support/file_io.h"
 #include "support/network_session.h"
@@ -10,6 +12,7 @@
 #include "win/control_clicks.h"
 #include "win/main_window.h"
 #include "win/message_loop.h"
+#include "win/pin_watch.h"
 #include "win/program_state.h"
 #include "win/startup_sequence.h"
 #include "win/window_group_menu.h"
@@ -47,5 +50,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
                                            group_menu)) {
         return 0;
     }
+    // Declared after the state and the window it reports to, so that it stops before they go.
+    quorvi::win::PinWatch pin_watch(window, state);
+    state.after_apply = [&pin_watch] { pin_watch.look_after(quorvi::win::kPinLookAfterApply); };
+    pin_watch.look_after(std::chrono::milliseconds(0));
     return quorvi::win::run_message_loop();
 }

@@ -2,6 +2,7 @@
 // What the window program keeps for its whole run, owned by wWinMain and filled by the start-up
 // sequence.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct ProgramState {
     // copy-hosts command write.
     std::vector<std::string> domains;
     HostsTarget hosts_target = HostsTarget::system();
+    PinnedEntry shown_entry;            // what Apply records as the pinned entry
+    std::function<void()> after_apply;  // the pin watch's look, some seconds after a write
     CheckRun check_run;
     // Read once at start-up and kept: every entry shown looks its addresses up in it.
     std::unique_ptr<LocationDatabase> locations;

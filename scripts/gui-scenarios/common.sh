@@ -88,9 +88,10 @@ $3
 $2"
 }
 
+# The box's title and text, its lines compared without the CR that Windows puts before each LF.
 box_is() {
     local seen
-    seen=$(drive box)
+    seen=$(drive box | tr -d '\r')
     expect_text "box" "$seen" "$1
 $2"
 }

@@ -53,6 +53,14 @@ declare -A CONNECTION_FAILED=([EN]="Connection failed" [SC]="连接失败")
 declare -A NO_SELECTED_ADDRESS=([EN]="Please select an address first!" [SC]="请先选择一个IP!")
 declare -A WRITTEN=([EN]="The hosts file has been written." [SC]="hosts写入完成。")
 declare -A CLEANED=([EN]="The entries have been removed from the hosts file." [SC]="hosts清除完成。")
+declare -A NOT_CHECKED=([EN]="Not checked: %s is not the system's hosts file, the only one the resolver reads."
+    [SC]="未检查: %s 不是系统的hosts文件,系统解析只读取系统的hosts文件。")
+
+# The Complete box's line saying that the hosts file of FOLDER, not the system's, was not checked.
+not_checked() {
+    # shellcheck disable=SC2059
+    printf "${NOT_CHECKED[$language]}" "$(winepath -w "$1/hosts")"
+}
 
 # Lines of the user's own: LF and CR LF ends, a comment, an empty line, a line of another
 # entry's domain, and a last line without an end.
@@ -137,7 +145,8 @@ apply_twice_then_clean() {
         address=$(drive rows 1001 | head -n 1 | cut -f 1)
         drive select 1001 0 >/dev/null || fail "row 0 not selected"
         drive click 1008 >/dev/null
-        box_is Complete "${WRITTEN[$language]}"
+        box_is Complete "${WRITTEN[$language]}
+$(not_checked "$folder")"
         drive press-ok >/dev/null
         local applied="$kept$address loopback.test"$'\r\n\r\n'"$address www.loopback.test"$'\r\n\r\n'
         expect_text "hosts file after Apply" "$(bytes_of "$folder/hosts")" "$applied."
@@ -157,13 +166,15 @@ apply_twice_then_clean() {
         # The window refuses input for a moment after a rewrite.
         drive wait-enabled >/dev/null || fail "the window took no input after Apply"
         drive click 1008 >/dev/null
-        box_is Complete "${WRITTEN[$language]}"
+        box_is Complete "${WRITTEN[$language]}
+$(not_checked "$folder")"
         drive press-ok >/dev/null
         expect_text "hosts file after a second Apply" "$(bytes_of "$folder/hosts")" "$applied."
 
         drive wait-enabled >/dev/null || fail "the window took no input after the second Apply"
         drive click 1009 >/dev/null
-        box_is Complete "${CLEANED[$language]}"
+        box_is Complete "${CLEANED[$language]}
+$(not_checked "$folder")"
         drive press-ok >/dev/null
         expect_text "hosts file after Clean" "$(bytes_of "$folder/hosts")" "$kept."
         expect_text "hidden hosts list after Clean" "$(drive rows 1012)" "$(tr -d '\r' <<<"$kept")"
@@ -225,7 +236,8 @@ with open(sys.argv[1], "w", newline="") as out:
         for _ in 1 2 3; do
             drive wait-enabled >/dev/null || fail "the window took no input"
             ms=$(drive click-box 1008) || fail "no box after Apply"
-            box_is Complete "${WRITTEN[EN]}"
+            box_is Complete "${WRITTEN[EN]}
+$(not_checked "$target")"
             drive press-ok >/dev/null
             if [[ "$target" == "$large" ]]; then large_times+=("$ms"); else small_times+=("$ms"); fi
         done

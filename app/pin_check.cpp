@@ -1,0 +1,141 @@
+#include "app/pin_check.h"
+
+#include <algorithm>
+
+#include "hosts/entry_line.h"
+#include "hosts/hosts_names.h"
+#include "support/user_proxy.h"
+
+namespace quorvi {
+
+namespace {
+
+// The names the rewrite wrote (or took out): the entry's writable names.
+std::vector<std::string> checked_names(const std::vector<std::string>& domains) {
+    return writable_domains(domains).names;
+}
+
+std::optional<PinCheck> skipped_check(const HostsTarget& target, const HostsActionResult& result) {
+    PinCheck check;
+    check.hosts = target.hosts;
+    if (result.status != HostsActionStatus::Done || !result.written) {
+        check.skipped_because = PinCheckSkip::NothingWritten;
+        return check;
+    }
+    if (!target.system_hosts) {
+        check.skipped_because = PinCheckSkip::OtherHostsFile;
+        return check;
+    }
+    return std::nullopt;
+}
+
+template <typename Judge>
+PinCheck run_check(const HostsTarget& target, const std::vector<std::string>& names,
+                   const PinCheckServices& services, Judge judge) {
+    PinCheck check;
+    check.checked = true;
+    check.skipped_because = PinCheckSkip::None;
+    check.hosts = target.hosts;
+    check.proxy = services.proxy ? services.proxy() : user_proxy();
+    std::vector<NameAnswers> answers = services.resolve(names, services.limit);
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        NameAnswers answer;
+        if (index < answers.size() && answers[index].name == names[index]) {
+            answer = answers[index];
+        } else {
+            answer.name = names[index];  // a resolver that lost the name: no answer
+        }
+        check.names.push_back(judge(answer));
+    }
+    return check;
+}
+
+bool contains_address(const std::vector<std::string>& addresses, std::string_view address) {
+    return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+}
+
+}  // namespace
+
+bool PinCheck::all_in_effect() const {
+    return std::all_of(names.begin(), names.end(),
+                       [](const NameCheck& name) { return name.in_effect(); });
+}
+
+NameCheck judge_applied_name(const NameAnswers& answers, std::string_view address) {
+    NameCheck check{answers.name, std::string(address), answers.ipv4, answers.ipv6,
+                    NameVerdict::InEffect};
+    if (!answers.answered) {
+        check.verdict = NameVerdict::NoAnswerInTime;
+    } else if (answers.ipv4.empty()) {
+        check.verdict = NameVerdict::NoIpv4Address;
+    } else if (std::any_of(answers.ipv4.begin(), answers.ipv4.end(),
+                           [&](const std::string& found) { return found != address; })) {
+        check.verdict = NameVerdict::ResolvesElsewhere;
+    } else if (!answers.ipv6.empty()) {
+        // Only IPv4 addresses can be pinned: any IPv6 answer came from elsewhere.
+        check.verdict = NameVerdict::Ipv6FromDns;
+    }
+    return check;
+}
+
+NameCheck judge_cleaned_name(const NameAnswers& answers,
+                             const std::optional<std::string>& removed_address) {
+    NameCheck check{answers.name, removed_address, answers.ipv4, answers.ipv6,
+                    NameVerdict::InEffect};
+    if (!removed_address) {
+        return check;  // no line of it was removed: nothing to undo
+    }
+    if (!answers.answered) {
+        check.verdict = NameVerdict::NoAnswerInTime;
+    } else if (contains_address(answers.ipv4, *removed_address) ||
+               contains_address(answers.ipv6, *removed_address)) {
+        check.verdict = NameVerdict::StillResolves;
+    }
+    return check;
+}
+
+PinCheck check_applied_pin(const HostsTarget& target, const std::vector<std::string>& domains,
+                           std::string_view address, const HostsActionResult& result,
+                           const PinCheckServices& services) {
+    if (std::optional<PinCheck> skipped = skipped_check(target, result)) {
+        return *skipped;
+    }
+    return run_check(target, checked_names(domains), services, [&](const NameAnswers& answers) {
+        return judge_applied_name(answers, address);
+    });
+}
+
+PinCheck check_cleaned_pin(const HostsTarget& target, const std::vector<std::string>& domains,
+                           const HostsActionResult& result, const PinCheckServices& services) {
+    if (std::optional<PinCheck> skipped = skipped_check(target, result)) {
+        return *skipped;
+    }
+    std::string removed_lines;
+    for (const std::string& line : result.removed) {
+        removed_lines += line + "\n";
+    }
+    return run_check(target, checked_names(domains), services, [&](const NameAnswers& answers) {
+        return judge_cleaned_name(answers, hosts_address_of(removed_lines, answers.name));
+    });
+}
+
+CheckedHostsAction apply_and_check(const HostsTarget& target, const PinnedEntry& entry,
+                                   const std::vector<std::string>& domains,
+                                   std::string_view address, HostsActionOptions options,
+                                   const PinCheckServices& services) {
+    options.pin = entry;
+    CheckedHostsAction action{apply_entry(target, domains, address, options), {}};
+    action.check = check_applied_pin(target, domains, address, action.result, services);
+    return action;
+}
+
+CheckedHostsAction clean_and_check(const HostsTarget& target, const PinnedEntry& entry,
+                                   const std::vector<std::string>& domains,
+                                   HostsActionOptions options, const PinCheckServices& services) {
+    options.pin = entry;
+    CheckedHostsAction action{clean_entry(target, domains, options), {}};
+    action.check = check_cleaned_pin(target, domains, action.result, services);
+    return action;
+}
+
+}  // namespace quorvi

@@ -1,0 +1,95 @@
+#pragma once
+// Whether an apply or a clean of the system's hosts file is in effect: after the write and the
+// DNS flush, the system resolver is asked about every name of the entry, IPv4 and IPv6 apart, all
+// at once and for kPinCheckLimit at most, and each name is judged by what it answered. A proxy
+// set for the user is named with the result, since programs that use it bypass the hosts file.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/hosts_actions.h"
+#include "support/name_lookup.h"
+
+namespace quorvi {
+
+inline constexpr std::chrono::milliseconds kPinCheckLimit{2000};
+
+enum class NameVerdict {
+    InEffect,
+    NoAnswerInTime,     // the resolver did not answer both families within the limit
+    NoIpv4Address,      // apply: no IPv4 answer at all, so the hosts line is not read
+    ResolvesElsewhere,  // apply: an IPv4 answer other than the pinned address
+    Ipv6FromDns,        // apply: an IPv6 answer, which programs using IPv6 take instead
+    StillResolves,      // clean: it still leads to the address the removed lines gave it
+};
+
+struct NameCheck {
+    std::string name;
+    // Apply: the pinned address. Clean: the one the removed lines gave it, if any.
+    std::optional<std::string> address;
+    std::vector<std::string> ipv4;
+    std::vector<std::string> ipv6;
+    NameVerdict verdict = NameVerdict::InEffect;
+
+    bool in_effect() const { return verdict == NameVerdict::InEffect; }
+};
+
+enum class PinCheckSkip {
+    None,
+    OtherHostsFile,  // not the system's hosts file: the resolver never reads it
+    NothingWritten,  // the action failed or was a dry run
+};
+
+struct PinCheck {
+    bool checked = false;
+    PinCheckSkip skipped_because = PinCheckSkip::NothingWritten;
+    std::filesystem::path hosts;       // the file written
+    std::optional<std::string> proxy;  // the user's proxy, when one is set
+    std::vector<NameCheck> names;
+
+    // True too when nothing was checked: only a check can find a name not in effect.
+    bool all_in_effect() const;
+};
+
+// What the check asks; tests put in fakes.
+struct PinCheckServices {
+    NameResolver resolve = resolve_names;
+    std::function<std::optional<std::string>()> proxy;  // empty: user_proxy
+    std::chrono::milliseconds limit = kPinCheckLimit;
+};
+
+// The decisions, one name at a time.
+NameCheck judge_applied_name(const NameAnswers& answers, std::string_view address);
+NameCheck judge_cleaned_name(const NameAnswers& answers,
+                             const std::optional<std::string>& removed_address);
+
+// After apply_entry of `domains` to `address` returned `result`.
+PinCheck check_applied_pin(const HostsTarget& target, const std::vector<std::string>& domains,
+                           std::string_view address, const HostsActionResult& result,
+                           const PinCheckServices& services = {});
+
+// After clean_entry of `domains` returned `result`.
+PinCheck check_cleaned_pin(const HostsTarget& target, const std::vector<std::string>& domains,
+                           const HostsActionResult& result, const PinCheckServices& services = {});
+
+// The use cases of both front ends: apply (recording the entry's pin) or clean (forgetting it),
+// then the check of what was written.
+struct CheckedHostsAction {
+    HostsActionResult result;
+    PinCheck check;
+};
+
+CheckedHostsAction apply_and_check(const HostsTarget& target, const PinnedEntry& entry,
+                                   const std::vector<std::string>& domains,
+                                   std::string_view address, HostsActionOptions options = {},
+                                   const PinCheckServices& services = {});
+
+CheckedHostsAction clean_and_check(const HostsTarget& target, const PinnedEntry& entry,
+                                   const std::vector<std::string>& domains,
+                                   HostsActionOptions options = {},
+                                   const PinCheckServices& services = {});
+
+}  // namespace quorvi

@@ -1,0 +1,52 @@
+#pragma once
+// What the user reads about a pin check and about recorded pins, in the interface language:
+// texts built into the program, since catalogues have none for them.
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "app/pin_check.h"
+#include "app/pins.h"
+#include "text/language.h"
+
+namespace quorvi {
+
+// "2026-12-13 17:45 UTC"
+std::string utc_time_text(std::chrono::system_clock::time_point time);
+// "2026-12-13T17:45:00Z"
+std::string iso_time_text(std::chrono::system_clock::time_point time);
+// "in place", "changed", "removed": the same in every language (machine-readable output).
+std::string_view pin_state_name(PinState state);
+
+class PinTexts {
+  public:
+    explicit PinTexts(Language language) : language_(language) {}
+
+    // Why the name is not in effect; empty when it is.
+    std::string reason(const NameCheck& name) const;
+    // "name: in effect" or "name: not in effect, reason".
+    std::string name_line(const NameCheck& name) const;
+    // Why nothing was checked; empty when the check ran or nothing was written.
+    std::string skipped(const PinCheck& check) const;
+    std::string proxy_warning(std::string_view proxy) const;
+    // The line added to the "Complete" box when every name is in effect.
+    std::string all_in_effect(const PinCheck& check, bool applied) const;
+    // The warning box after "Complete" when a name is not in effect or a proxy is set; empty
+    // when there is nothing to warn of.
+    std::string warning(const PinCheck& check) const;
+    std::string warning_title() const;
+
+    // status
+    std::string pin_line(const PinReview::Item& item) const;
+    std::string hosts_changed(const PinReview& review) const;
+    std::string no_pins() const;
+
+    // The window's report of a pin that is no longer in place, asking whether to apply it again.
+    std::string pin_lost(const PinReview::Item& item) const;
+    std::string pin_lost_title() const;
+
+  private:
+    Language language_;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,37 @@
+#pragma once
+// The pins of a hosts file: recorded by each apply, forgotten by each clean (both under the
+// write lock, by the hosts actions), and reviewed later to find the ones another program took out
+// or changed, so that the user hears of it and can apply them again.
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/hosts_actions.h"
+#include "hosts/pin_record.h"
+
+namespace quorvi {
+
+// The record step of apply (`address` set) and clean (`address` empty). Only while holding the
+// write lock of the target's backup folder.
+bool update_pin_record(const HostsTarget& target, const PinnedEntry& entry,
+                       const std::vector<std::string>& domains, std::string_view address,
+                       std::chrono::system_clock::time_point now);
+
+struct PinReview {
+    enum class Status { Read, HostsUnreadable };
+    Status status = Status::Read;
+    struct Item {
+        Pin pin;
+        PinState state = PinState::InPlace;
+    };
+    std::vector<Item> pins;  // the target's hosts file's, oldest first
+    // When the hosts file was last written; nothing when it does not exist.
+    std::optional<std::chrono::system_clock::time_point> hosts_changed_at;
+
+    bool all_in_place() const;
+};
+
+PinReview review_pins(const HostsTarget& target);
+
+}  // namespace quorvi

@@ -1,0 +1,42 @@
+#include <winsock2.h>
+
+#include <ws2tcpip.h>
+
+#include <algorithm>
+
+#include "support/name_lookup.h"
+#include "support/wide_text.h"
+
+namespace quorvi {
+
+std::vector<std::string> lookup_addresses(const std::string& name, AddressFamily family) {
+    // Through the DNS Client, which reads the hosts file and keeps the cache that was flushed.
+    ADDRINFOEXW hints{};
+    hints.ai_family = family == AddressFamily::Ipv4 ? AF_INET : AF_INET6;
+    hints.ai_socktype = SOCK_STREAM;
+    ADDRINFOEXW* found = nullptr;
+    std::vector<std::string> addresses;
+    if (GetAddrInfoExW(wide_from_utf8(name).c_str(), nullptr, NS_ALL, nullptr, &hints, &found,
+                       nullptr, nullptr, nullptr, nullptr) != 0) {
+        return addresses;
+    }
+    // mingw-w64 declares ai_next as a pointer to an incomplete type of another spelling.
+    for (const ADDRINFOEXW* item = found; item;
+         item = reinterpret_cast<const ADDRINFOEXW*>(item->ai_next)) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* raw =
+            item->ai_family == AF_INET
+                ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(item->ai_addr)->sin_addr)
+                : static_cast<const void*>(
+                      &reinterpret_cast<sockaddr_in6*>(item->ai_addr)->sin6_addr);
+        if (item->ai_family == hints.ai_family &&
+            inet_ntop(item->ai_family, raw, text, sizeof text) &&
+            std::find(addresses.begin(), addresses.end(), text) == addresses.end()) {
+            addresses.emplace_back(text);
+        }
+    }
+    FreeAddrInfoExW(found);
+    return addresses;
+}
+
+}  // namespace quorvi

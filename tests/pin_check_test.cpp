@@ -1,0 +1,283 @@
+// The pin check: its decisions against a fake resolver, the bounded lookup of many names, and
+// the proxy it names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <optional>
+
+#include "app/pin_check.h"
+#include "app/pin_texts.h"
+#include "support/user_proxy.h"
+#include "temp_dir.h"
+
+namespace quorvi {
+namespace {
+
+NameAnswers answered(std::string name, std::vector<std::string> ipv4,
+                     std::vector<std::string> ipv6 = {}) {
+    return {std::move(name), true, std::move(ipv4), std::move(ipv6)};
+}
+
+TEST(PinCheckDecisions, AppliedName) {
+    struct Case {
+        NameAnswers answers;
+        NameVerdict verdict;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {answered("a.test", {"104.16.0.1"}), NameVerdict::InEffect, ""},
+        {answered("a.test", {"10.0.0.9"}), NameVerdict::ResolvesElsewhere,
+         "resolves to 10.0.0.9: a cached answer or another line for the name comes first"},
+        {answered("a.test", {"104.16.0.1", "10.0.0.9"}), NameVerdict::ResolvesElsewhere,
+         "resolves to 104.16.0.1, 10.0.0.9: a cached answer or another line for the name comes "
+         "first"},
+        {answered("a.test", {"104.16.0.1"}, {"2001:db8::b"}), NameVerdict::Ipv6FromDns,
+         "also has the IPv6 address 2001:db8::b from DNS: programs that use IPv6 skip the hosts "
+         "line"},
+        {answered("a.test", {"104.16.0.1"}, {"2001:db8::b", "2001:db8::c"}),
+         NameVerdict::Ipv6FromDns,
+         "also has the IPv6 addresses 2001:db8::b, 2001:db8::c from DNS: programs that use IPv6 "
+         "skip the hosts line"},
+        {answered("a.test", {}), NameVerdict::NoIpv4Address,
+         "resolves to no IPv4 address: the system resolver does not read the hosts line"},
+        // What answered before the limit does not count when the other family never did.
+        {{"a.test", false, {"104.16.0.1"}, {}}, NameVerdict::NoAnswerInTime, "no answer in time"},
+    };
+    PinTexts texts(Language::EN);
+    for (const Case& c : cases) {
+        NameCheck check = judge_applied_name(c.answers, "104.16.0.1");
+        EXPECT_EQ(check.verdict, c.verdict) << c.reason;
+        EXPECT_EQ(texts.reason(check), c.reason);
+        EXPECT_EQ(check.address, "104.16.0.1");
+        EXPECT_EQ(check.ipv4, c.answers.ipv4);
+        EXPECT_EQ(check.ipv6, c.answers.ipv6);
+    }
+}
+
+TEST(PinCheckDecisions, CleanedName) {
+    struct Case {
+        NameAnswers answers;
+        std::optional<std::string> removed;
+        NameVerdict verdict;
+    };
+    const Case cases[] = {
+        {answered("a.test", {"93.184.216.34"}, {"2001:db8::1"}), "104.16.0.1",
+         NameVerdict::InEffect},
+        {answered("a.test", {}), "104.16.0.1", NameVerdict::InEffect},
+        {answered("a.test", {"104.16.0.1"}), "104.16.0.1", NameVerdict::StillResolves},
+        {{"a.test", false, {}, {}}, "104.16.0.1", NameVerdict::NoAnswerInTime},
+        // No line of the name was removed: nothing to wait for.
+        {{"a.test", false, {}, {}}, std::nullopt, NameVerdict::InEffect},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(judge_cleaned_name(c.answers, c.removed).verdict, c.verdict)
+            << c.removed.value_or("none") << " " << c.answers.answered;
+    }
+    NameCheck still = judge_cleaned_name(answered("a.test", {"104.16.0.1"}), "104.16.0.1");
+    EXPECT_EQ(PinTexts(Language::EN).reason(still),
+              "still resolves to 104.16.0.1: a cached answer or another line for the name keeps "
+              "it");
+}
+
+struct FakeResolver {
+    std::vector<NameAnswers> answers;
+    std::vector<std::string> asked;
+    std::chrono::milliseconds limit{0};
+    int calls = 0;
+
+    PinCheckServices services(std::optional<std::string> proxy = std::nullopt) {
+        PinCheckServices services;
+        services.resolve = [this](const std::vector<std::string>& names,
+                                  std::chrono::milliseconds given) {
+            ++calls;
+            asked = names;
+            limit = given;
+            return answers;
+        };
+        services.proxy = [proxy] { return proxy; };
+        return services;
+    }
+};
+
+HostsActionResult written_result() {
+    HostsActionResult result;
+    result.written = true;
+    return result;
+}
+
+TEST(PinCheck, AppliedEntryAsksEveryWritableNameOnceWithTheProxyNamed) {
+    HostsTarget system{"/etc/hosts", "/tmp/unused", true};
+    FakeResolver resolver;
+    resolver.answers = {answered("a.test", {"104.16.0.1"}),
+                        answered("b.test", {"104.16.0.1"}, {"2001:db8::b"}),
+                        {"c.test", false, {}, {}}};
+    PinCheck check = check_applied_pin(system, {"a.test", "b.test", "bad name", "a.test", "c.test"},
+                                       "104.16.0.1", written_result(),
+                                       resolver.services("https_proxy=http://proxy.test:3128"));
+    EXPECT_EQ(resolver.asked, (std::vector<std::string>{"a.test", "b.test", "c.test"}));
+    EXPECT_EQ(resolver.limit, kPinCheckLimit);
+    ASSERT_TRUE(check.checked);
+    EXPECT_EQ(check.proxy, "https_proxy=http://proxy.test:3128");
+    ASSERT_EQ(check.names.size(), 3u);
+    EXPECT_TRUE(check.names[0].in_effect());
+    EXPECT_EQ(check.names[1].verdict, NameVerdict::Ipv6FromDns);
+    EXPECT_EQ(check.names[2].verdict, NameVerdict::NoAnswerInTime);
+    EXPECT_FALSE(check.all_in_effect());
+
+    PinTexts texts(Language::EN);
+    EXPECT_EQ(texts.warning(check),
+              "The hosts file was written, but not every name is in effect yet:\n\n"
+              "b.test: not in effect, also has the IPv6 address 2001:db8::b from DNS: programs "
+              "that use IPv6 skip the hosts line\n"
+              "c.test: not in effect, no answer in time\n\n"
+              "Warning: a proxy is set for this user (https_proxy=http://proxy.test:3128): "
+              "programs that use it let the proxy resolve names, and the hosts file does not "
+              "apply to them.");
+    EXPECT_EQ(texts.all_in_effect(check, true), "");
+
+    // A resolver that answers fewer names, or others, leaves the rest unanswered.
+    resolver.answers = {answered("c.test", {"104.16.0.1"})};
+    PinCheck lost = check_applied_pin(system, {"a.test", "c.test"}, "104.16.0.1", written_result(),
+                                      resolver.services());
+    EXPECT_EQ(lost.names[0].verdict, NameVerdict::NoAnswerInTime);
+    EXPECT_EQ(lost.names[1].verdict, NameVerdict::NoAnswerInTime);
+}
+
+TEST(PinCheck, AllInEffectLineInBothLanguages) {
+    HostsTarget system{"/etc/hosts", "/tmp/unused", true};
+    FakeResolver resolver;
+    resolver.answers = {answered("a.test", {"104.16.0.1"}), answered("b.test", {"104.16.0.1"}),
+                        answered("c.test", {"104.16.0.1"})};
+    PinCheck check = check_applied_pin(system, {"a.test", "b.test", "c.test"}, "104.16.0.1",
+                                       written_result(), resolver.services());
+    EXPECT_TRUE(check.all_in_effect());
+    EXPECT_EQ(PinTexts(Language::EN).all_in_effect(check, true),
+              "All 3 names now lead to 104.16.0.1.");
+    EXPECT_EQ(PinTexts(Language::SC).all_in_effect(check, true),
+              "全部3个域名现已指向 104.16.0.1。");
+    EXPECT_EQ(PinTexts(Language::EN).warning(check), "");
+}
+
+TEST(PinCheck, CleanedEntryComparesWithTheRemovedLines) {
+    HostsTarget system{"/etc/hosts", "/tmp/unused", true};
+    HostsActionResult result = written_result();
+    result.removed = {"10.0.0.1 A.test other.test # mine", "10.0.0.2 b.test"};
+    FakeResolver resolver;
+    resolver.answers = {answered("a.test", {"10.0.0.1"}), answered("b.test", {"93.184.216.34"}),
+                        answered("c.test", {"10.0.0.1"})};
+    PinCheck check =
+        check_cleaned_pin(system, {"a.test", "b.test", "c.test"}, result, resolver.services());
+    ASSERT_EQ(check.names.size(), 3u);
+    EXPECT_EQ(check.names[0].address, "10.0.0.1");
+    EXPECT_EQ(check.names[0].verdict, NameVerdict::StillResolves);
+    EXPECT_EQ(check.names[1].address, "10.0.0.2");
+    EXPECT_TRUE(check.names[1].in_effect());
+    EXPECT_EQ(check.names[2].address, std::nullopt);
+    EXPECT_TRUE(check.names[2].in_effect());
+}
+
+TEST(PinCheck, SkippedForAnotherFileAndWhenNothingWasWritten) {
+    FakeResolver resolver;
+    HostsTarget other{"/tmp/some/hosts", "/tmp/unused", false};
+    PinCheck check =
+        check_applied_pin(other, {"a.test"}, "104.16.0.1", written_result(), resolver.services());
+    EXPECT_FALSE(check.checked);
+    EXPECT_EQ(check.skipped_because, PinCheckSkip::OtherHostsFile);
+    EXPECT_TRUE(check.all_in_effect());
+    EXPECT_EQ(PinTexts(Language::EN).skipped(check),
+              "Not checked: /tmp/some/hosts is not the system's hosts file, the only one the "
+              "resolver reads.");
+
+    HostsTarget system{"/etc/hosts", "/tmp/unused", true};
+    HostsActionResult failed;
+    failed.status = HostsActionStatus::WriteFailed;
+    PinCheck not_written = check_cleaned_pin(system, {"a.test"}, failed, resolver.services());
+    EXPECT_EQ(not_written.skipped_because, PinCheckSkip::NothingWritten);
+    EXPECT_EQ(PinTexts(Language::EN).skipped(not_written), "");
+    EXPECT_EQ(resolver.calls, 0);
+}
+
+// A lookup that never ends holds neither the caller nor memory the caller owns: the answers come
+// back at the limit while the lookup still runs, and it ends later on memory its thread owns.
+TEST(ResolveNames, LookupThatNeverAnswersIsLeftBehind) {
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> stuck_ended = ended->get_future();
+    FamilyLookup lookup = [released, ended](const std::string& name, AddressFamily family) {
+        if (name == "stuck.test" && family == AddressFamily::Ipv6) {
+            released.wait_for(std::chrono::seconds(30));
+            ended->set_value();
+            return std::vector<std::string>{"2001:db8::1"};
+        }
+        return std::vector<std::string>{family == AddressFamily::Ipv4 ? "10.0.0.1" : "::1"};
+    };
+    std::vector<NameAnswers> answers =
+        resolve_names_through(lookup, {"quick.test", "stuck.test"}, std::chrono::milliseconds(300));
+    bool returned_while_stuck =
+        stuck_ended.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    release->set_value();
+    EXPECT_TRUE(returned_while_stuck);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0].answered);
+    EXPECT_EQ(answers[0].ipv4, (std::vector<std::string>{"10.0.0.1"}));
+    EXPECT_EQ(answers[0].ipv6, (std::vector<std::string>{"::1"}));
+    EXPECT_FALSE(answers[1].answered);
+    EXPECT_EQ(answers[1].ipv4, (std::vector<std::string>{"10.0.0.1"}));
+    EXPECT_EQ(stuck_ended.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+}
+
+TEST(ResolveNames, SystemResolverReadsAddressesOfBothFamilies) {
+    std::vector<NameAnswers> answers =
+        resolve_names({"127.0.0.1", "::1"}, std::chrono::milliseconds(5000));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0].answered);
+    EXPECT_EQ(answers[0].ipv4, (std::vector<std::string>{"127.0.0.1"}));
+    EXPECT_TRUE(answers[0].ipv6.empty()) << "no IPv4-mapped answer";
+    EXPECT_EQ(answers[1].ipv6, (std::vector<std::string>{"::1"}));
+    EXPECT_TRUE(answers[1].ipv4.empty());
+}
+
+TEST(UserProxy, CredentialsAreNeverShown) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"http://proxy.test:3128", "http://proxy.test:3128"},
+        {"http://user:secret@proxy.test:3128/", "http://proxy.test:3128/"},
+        {"user:secret@proxy.test:8080", "proxy.test:8080"},
+        {"http://proxy.test/pac?owner=a@b", "http://proxy.test/pac?owner=a@b"},
+        {"socks5://a@b@proxy.test", "socks5://proxy.test"},
+    };
+    for (const auto& [given, shown] : cases) {
+        EXPECT_EQ(proxy_without_credentials(given), shown) << given;
+    }
+}
+
+#ifndef _WIN32
+TEST(UserProxy, FirstSetVariableInEitherCase) {
+    const char* names[] = {"https_proxy", "HTTPS_PROXY", "http_proxy",
+                           "HTTP_PROXY",  "all_proxy",   "ALL_PROXY"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        unsetenv(name);
+    }
+    EXPECT_EQ(user_proxy(), std::nullopt);
+    setenv("ALL_PROXY", "socks5://all.test:1080", 1);
+    EXPECT_EQ(user_proxy(), "ALL_PROXY=socks5://all.test:1080");
+    setenv("http_proxy", "http://me:pw@http.test:3128", 1);
+    EXPECT_EQ(user_proxy(), "http_proxy=http://http.test:3128");
+    setenv("HTTPS_PROXY", "", 1);  // set but empty: no proxy
+    EXPECT_EQ(user_proxy(), "http_proxy=http://http.test:3128");
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i]) {
+            setenv(names[i], saved[i]->c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace quorvi
