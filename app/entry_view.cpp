@@ -2,6 +2,7 @@
 
 #include "groups/group_entry.h"
 #include "groups/location_column.h"
+#include "support/domain_name_ascii.h"
 
 namespace quorvi {
 
@@ -36,6 +37,15 @@ EntryViewResult view_entry(const KeyValueReader& catalogue, std::int32_t command
     view.domains = std::move(entry.domains);
     view.group = std::move(entry.group);
     return result;
+}
+
+std::vector<std::string> shown_domain_names(const std::vector<std::string>& domains) {
+    std::vector<std::string> shown;
+    shown.reserve(domains.size());
+    for (const std::string& domain : domains) {
+        shown.push_back(domain_name_to_unicode(domain));
+    }
+    return shown;
 }
 
 void locate_rows(

@@ -27,8 +27,8 @@ struct EntryView {
     std::string tips;
     std::int32_t port = 0;
     std::vector<AddressRow> rows;
-    std::vector<std::string> domains;
-    bool hides_delays = false;  // a reverse-proxy entry: answers read "Normal"
+    std::vector<std::string> domains;  // as the catalogue lists them: what Apply and Clean take
+    bool hides_delays = false;         // a reverse-proxy entry: answers read "Normal"
 };
 
 struct EntryViewResult {
@@ -37,6 +37,10 @@ struct EntryViewResult {
     EntryView view;     // Found
     std::string group;  // DataException: the group whose entry line is short of fields
 };
+
+// The domain names as people read them: "xn--" labels in their Unicode form, so a name the
+// hosts file holds in its ASCII form is still recognisable.
+std::vector<std::string> shown_domain_names(const std::vector<std::string>& domains);
 
 // The rows' location columns are left empty: locate_rows fills them.
 EntryViewResult view_entry(const KeyValueReader& catalogue, std::int32_t command_id,

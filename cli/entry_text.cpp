@@ -9,7 +9,7 @@ void print_entry_text(std::ostream& out, const EntryView& entry, std::int32_t po
         out << line << '\n';
     }
     out << '\n';
-    for (const std::string& domain : entry.domains) {
+    for (const std::string& domain : shown_domain_names(entry.domains)) {
         out << "  " << domain << '\n';
     }
 }

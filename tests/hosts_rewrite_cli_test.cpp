@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli_run.h"
+#include "location_fixture.h"
 #include "process_cpu_time.h"
 #include "support/file_io.h"
 #include "support/text.h"
@@ -25,7 +26,8 @@ std::string catalogue_with(const std::string& entries, const std::string& ids) {
 const std::string kEntries =
     "1=One|一|10.0.0.1|one.example,www.one.example|t|t|80\r\n"
     "5=Evil|恶|10.0.0.5|0.0.0.0,localhost,127.0.0.1,evil.example|t|t|80\r\n"
-    "6=Books|书|10.0.0.6|bücher.example,\xEE\x80\x80.example|t|t|80\r\n";
+    "6=Books|书|10.0.0.6|bücher.example,\xEE\x80\x80.example|t|t|80\r\n"
+    "7=Shop|店|10.0.0.7|xn--bcher-kva.example,plain.example|t|t|80\r\n";
 
 struct HostsRewriteCli : ::testing::Test {
     TempDir dir;
@@ -33,7 +35,7 @@ struct HostsRewriteCli : ::testing::Test {
     std::string hosts = path_to_utf8(dir.path() / "hosts");
     std::string backups = path_to_utf8(dir.path() / "backups");
 
-    HostsRewriteCli() { write(catalogue, catalogue_with(kEntries, "1,5,6")); }
+    HostsRewriteCli() { write(catalogue, catalogue_with(kEntries, "1,5,6,7")); }
 
     static void write(const std::string& path, std::string_view bytes) {
         std::ofstream(path_from_utf8(path), std::ios::binary)
@@ -117,6 +119,25 @@ TEST_F(HostsRewriteCli, UnicodeNamesAreWrittenInTheirAsciiForm) {
               "\xEE\x80\x80.example\n");
     ASSERT_EQ(run({"clean", "6"}).status, 0);
     EXPECT_EQ(hosts_content(), "127.0.0.1 localhost\r\n");
+}
+
+// People read a name in its Unicode form, whichever form the catalogue gives; the file gets the
+// ASCII form either way.
+TEST_F(HostsRewriteCli, NamesAreShownInTheirUnicodeForm) {
+    std::string database = path_to_utf8(dir.path() / "quorvi_IP.dat");
+    write_sample_database(path_from_utf8(database));
+    for (std::string id : {"6", "7"}) {
+        CliRun shown =
+            run_command_line({"--source", catalogue, "--db", database, "--lang", "EN", "show", id});
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        EXPECT_NE(shown.out.find("\n  bücher.example\n"), std::string::npos) << id << shown.out;
+        EXPECT_EQ(shown.out.find("xn--"), std::string::npos) << id;
+    }
+    write(hosts, "127.0.0.1 localhost\n");
+    ASSERT_EQ(run({"apply", "7", "10.0.0.7"}).status, 0);
+    EXPECT_EQ(hosts_content(),
+              "127.0.0.1 localhost\r\n10.0.0.7 xn--bcher-kva.example\r\n\r\n"
+              "10.0.0.7 plain.example\r\n\r\n");
 }
 
 // An entry of a hundred thousand names, from reading the catalogue to writing the file. The

@@ -79,7 +79,7 @@ void show_entry(MainWindow& window, EntryView view, const LocationDatabase* loca
             }
         }
     }
-    window.set_notices(std::move(view.domains));
+    window.set_notices(shown_domain_names(view.domains));
 }
 
 }  // namespace quorvi::win
