@@ -8,15 +8,13 @@ namespace quorvi {
 
 namespace {
 
-enum class Rank { Whole, Lossy, LocalAnswer, Normal, NoAnswer };
+// Within the answered rows, those without loss come first because their loss, 0, is the least.
+enum class Rank { Answered, LocalAnswer, Normal, NoAnswer };
 
 Rank rank(const RowResult& row) {
     switch (row.state) {
         case RowState::Measured:
-            if (row.local_answer) {
-                return Rank::LocalAnswer;
-            }
-            return row.loss > 0 ? Rank::Lossy : Rank::Whole;
+            return row.local_answer ? Rank::LocalAnswer : Rank::Answered;
         case RowState::Normal:
             return Rank::Normal;
         case RowState::Failed:

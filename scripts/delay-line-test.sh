@@ -11,6 +11,8 @@
 #
 #   scripts/delay-line-test.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]    (default build/native)
 #
+# DELAY_LINE_PARTS=thousand runs only the timed checks of a thousand rows (scripts/benchmark.sh).
+#
 # With a Windows build, its program is measured too, under Wine with a private prefix whose
 # wineserver runs inside the near namespace (Wine creates sockets in the wineserver).
 set -euo pipefail
@@ -140,12 +142,13 @@ def fail(message):
     print(f"  FAIL: {message}")
     failed = True
 
-runs = 7
+parts = os.environ.get("DELAY_LINE_PARTS", "accuracy,thousand").split(",")
+runs = 7 if "accuracy" in parts else 0
 expected = ["10.201.0.5", "10.201.0.20", "10.201.0.30", "10.201.0.60", "10.201.0.40", "10.201.9.9"]
 round_trip = {"10.201.0.5": 10, "10.201.0.20": 40, "10.201.0.60": 120}
 errors = []
 opened_before = opens_per_address()
-for mode in ("tcp", "icmp"):
+for mode in ("tcp", "icmp") if runs else ():
     rows_of = {}
     misordered = 0
     for _ in range(runs):
@@ -194,23 +197,25 @@ for mode in ("tcp", "icmp"):
         fail(f"{mode}: local answers {local}")
     if [row["address"] for row in local["rows"]] != ["192.168.77.1", "198.51.100.77"]:
         fail(f"{mode}: the flagged row is not after the others")
-print(f"every sample: median error {statistics.median(errors):.3f} ms, "
-      f"95th percentile {sorted(errors)[int(len(errors) * 0.95)]:.3f} ms (absolute)")
+if errors:
+    print(f"every sample: median error {statistics.median(errors):.3f} ms, "
+          f"95th percentile {sorted(errors)[int(len(errors) * 0.95)]:.3f} ms (absolute)")
 
-# One address's samples start at least 200 ms apart: the delay line saw their exchanges open.
-closest = None
-for address, times in opens_per_address().items():
-    times = times[len(opened_before.get(address, [])):]
-    gaps = [b - a for a, b in zip(times, times[1:])]
-    if gaps:
-        closest = min(closest or gaps[0], min(gaps))
-print(f"closest exchanges of one address: {closest:.1f} ms apart")
-if closest is None or closest < 195:
-    fail("one address's samples started less than 200 ms apart")
+    # One address's samples start at least 200 ms apart: the delay line saw their exchanges
+    # open (a little late when it was not scheduled at once, which the margin allows for).
+    closest = None
+    for address, times in opens_per_address().items():
+        times = times[len(opened_before.get(address, [])):]
+        gaps = [b - a for a, b in zip(times, times[1:])]
+        if gaps:
+            closest = min(closest or gaps[0], min(gaps))
+    print(f"closest exchanges of one address: {closest:.1f} ms apart")
+    if closest is None or closest < 195:
+        fail("one address's samples started less than 200 ms apart")
 
 # The check's own time (from the program's JSON) is what the limit is about; the whole process
 # also starts the program and locates every row, which under Wine costs seconds of its own.
-for mode, limit in (("tcp", 1.0), ("icmp", 1.5)):
+for mode, limit in (("tcp", 1.0), ("icmp", 1.5)) if "thousand" in parts else ():
     for samples in (1, 4):
         budget = (samples - 1) * 0.2 + limit
         durations, processes = [], []

@@ -33,6 +33,8 @@ BUTTON_TEXTS = {CHECK_BUTTON: "Check", APPLY_BUTTON: "Apply", CLEAN_BUTTON: "Cle
                 1010: "Hosts_Notepad", 1011: "Blog"}
 ADDRESS_COLUMN_TEXTS = ["IP", "Location", "Delay"]
 NOTICE_COLUMN_TEXTS = ["Hosts_rules_domain"]
+# The check's loss and jitter columns have built-in titles after the catalogue's.
+CHECK_COLUMN_TITLES = {"EN": ["Loss", "Jitter"], "SC": ["丢包", "抖动"]}
 COUNTRY_COUNT = 231
 WINDOW_SIZE_96 = (649, 419)
 ADDRESS_LIST_SIZE_96 = (355, 298)
@@ -306,10 +308,10 @@ def check_interface_texts(session, catalogue):
     for control, key in BUTTON_TEXTS.items():
         check(f"caption of button {key}", session.drive("text", control).removesuffix("\n"),
               catalogue.interface_text(key, language))
-    for control, keys in ((ADDRESS_LIST, ADDRESS_COLUMN_TEXTS),
-                          (NOTICE_LIST, NOTICE_COLUMN_TEXTS)):
+    for control, keys, built_in in ((ADDRESS_LIST, ADDRESS_COLUMN_TEXTS, CHECK_COLUMN_TITLES[language]),
+                                    (NOTICE_LIST, NOTICE_COLUMN_TEXTS, [])):
         check(f"column titles of list {control}", session.lines("columns", control),
-              [catalogue.interface_text(key, language) for key in keys])
+              [catalogue.interface_text(key, language) for key in keys] + built_in)
 
 
 def check_started_window(session):

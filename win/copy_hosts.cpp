@@ -4,6 +4,7 @@
 
 #include "app/built_in_texts.h"
 #include "app/hosts_actions.h"
+#include "win/check_run.h"
 #include "win/clipboard.h"
 #include "win/message_box.h"
 
@@ -13,7 +14,10 @@ std::vector<std::string> domain_list(const MainWindow& window) {
     ListView notices = window.list(kNoticeList);
     std::vector<std::string> domains;
     for (int row = 0; row < notices.row_count(); ++row) {
-        domains.push_back(notices.cell_text(row));
+        std::string notice = notices.cell_text(row);
+        if (!is_check_warning(notice)) {
+            domains.push_back(std::move(notice));
+        }
     }
     return domains;
 }

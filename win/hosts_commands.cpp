@@ -9,6 +9,8 @@
 #include "app/messages.h"
 #include "support/text_lines.h"
 #include "win/background_work.h"
+#include "win/check_run.h"
+#include "win/copy_hosts.h"
 #include "win/event_wait.h"
 #include "win/message_box.h"
 #include "win/window_input_pause.h"
@@ -76,8 +78,11 @@ void apply_selected_address(MainWindow& window, const ProgramState& state) {
         show_message(messages.text("NoSelectIP"), kSelectTitle, BoxIcon::Question);
         return;
     }
+    if (!confirm_apply_of_row(window, state, selected)) {
+        return;
+    }
     std::string address = addresses.cell_text(selected);
-    std::vector<std::string> domains = window.list(kNoticeList).column_texts();
+    std::vector<std::string> domains = domain_list(window);
     rewrite(window, state, HostsAction::Apply,
             [&] { return apply_entry(state.hosts_target, domains, address); });
 }
@@ -89,7 +94,7 @@ void clean_shown_entry(MainWindow& window, const ProgramState& state) {
         return;
     }
     window.set_hosts_lines({});
-    std::vector<std::string> domains = window.list(kNoticeList).column_texts();
+    std::vector<std::string> domains = domain_list(window);
     rewrite(window, state, HostsAction::Clean,
             [&] { return clean_entry(state.hosts_target, domains); });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The program's message boxes: task-modal, no owner window, an OK button and one icon.
+// The program's message boxes: task-modal, no owner window, an OK button (or Yes and No) and one
+// icon.
 #include <windows.h>
 
 #include <string_view>
@@ -14,5 +15,8 @@ enum class BoxIcon : UINT {
 };
 
 void show_message(std::string_view text, std::string_view title, BoxIcon icon);
+
+// A question with Yes and No buttons and the warning icon; true for Yes.
+bool ask_yes_no(std::string_view text, std::string_view title);
 
 }  // namespace quorvi::win

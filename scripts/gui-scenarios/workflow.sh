@@ -53,6 +53,9 @@ declare -A CONNECTION_FAILED=([EN]="Connection failed" [SC]="连接失败")
 declare -A NO_SELECTED_ADDRESS=([EN]="Please select an address first!" [SC]="请先选择一个IP!")
 declare -A WRITTEN=([EN]="The hosts file has been written." [SC]="hosts写入完成。")
 declare -A CLEANED=([EN]="The entries have been removed from the hosts file." [SC]="hosts清除完成。")
+declare -A APPLY_TITLE=([EN]="Apply" [SC]="应用")
+declare -A UNANSWERED=([EN]="127.0.0.3 did not answer in the last check. Apply it anyway?"
+    [SC]="127.0.0.3 在上次检测中没有应答。仍然应用吗?")
 
 # Lines of the user's own: LF and CR LF ends, a comment, an empty line, a line of another
 # entry's domain, and a last line without an end.
@@ -76,20 +79,21 @@ start_on() {
     drive show 3 "${CAPTION[$language]}" >/dev/null || fail "entry 3 not shown in $language"
 }
 
-# Runs Check and expects the answering rows first with a delay in milliseconds each, then the
-# refusing row with the catalogue's text.
+# Runs Check and expects the answering rows first with a median delay in milliseconds, no loss
+# and a jitter each, then the refusing row with the catalogue's text, all its samples lost and no
+# jitter.
 check_entry() {
     drive check 1007 >/dev/null || fail "the window took no input after the check"
     local rows
-    rows=$(drive rows 1001 | cut -f 1,3)
+    rows=$(drive rows 1001 | cut -f 1,3-5)
     local answering
     answering=$(head -n 2 <<<"$rows" | cut -f 1 | sort)
     expect_text "answering rows first" "$answering" $'127.0.0.1\n127.0.0.2'
-    head -n 2 <<<"$rows" | cut -f 2 | grep -qvE '^[0-9]+$' &&
-        fail "an answering row has no delay in milliseconds:
+    head -n 2 <<<"$rows" | cut -f 2-4 | grep -qvE $'^[0-9]+\t0%\t[0-9]+ ms$' &&
+        fail "an answering row lacks its delay, loss or jitter:
 $rows"
     expect_line "refusing row last" "$(tail -n +3 <<<"$rows")" \
-        "127.0.0.3	${CONNECTION_FAILED[$language]}"
+        "127.0.0.3	${CONNECTION_FAILED[$language]}	100%	"
 }
 
 # The bytes in FILE, with a dot after them so that a last line end is compared too.
@@ -172,6 +176,48 @@ apply_twice_then_clean() {
     done
 }
 
+# Apply on the row that did not answer asks first: No leaves the hosts file alone, Yes writes it.
+apply_unanswered_row_asks() {
+    for language in EN SC; do
+        local folder
+        folder=$(hosts_folder)
+        start_on "$folder"
+        check_entry
+        drive select 1001 2 >/dev/null || fail "row 2 not selected"
+        drive click 1008 >/dev/null
+        box_is "${APPLY_TITLE[$language]}" "${UNANSWERED[$language]}"
+        drive press-no >/dev/null || fail "no No button"
+        expect_text "hosts file after No" "$(bytes_of "$folder/hosts")" "$hand_made."
+        drive click 1008 >/dev/null
+        box_is "${APPLY_TITLE[$language]}" "${UNANSWERED[$language]}"
+        drive press-yes >/dev/null || fail "no Yes button"
+        box_is Complete "${WRITTEN[$language]}"
+        drive press-ok >/dev/null
+        grep -q "^127.0.0.3 loopback.test" "$folder/hosts" || fail "Yes did not apply the row"
+        drive close >/dev/null
+        expect_exit "exit code"
+    done
+}
+
+# A mode switch empties the figures of the other mode; a row without figures applies at once.
+mode_switch_clears_figures() {
+    local folder
+    folder=$(hosts_folder)
+    start_on "$folder"
+    check_entry
+    drive command 60000 >/dev/null
+    box_is "Mode Switch" "Checking Mode Switch to: ICMP"
+    drive press-ok >/dev/null
+    expect_text "figures after the switch" "$(drive rows 1001 | cut -f 3-5 | sort -u)" $'\t\t'
+    drive wait-enabled >/dev/null || fail "the window took no input after the switch"
+    drive select 1001 2 >/dev/null || fail "row 2 not selected"
+    drive click 1008 >/dev/null
+    box_is Complete "${WRITTEN[$language]}"
+    drive press-ok >/dev/null
+    drive close >/dev/null
+    expect_exit "exit code"
+}
+
 edit_hosts() {
     start_on "$(hosts_folder)"
     drive click 1010 >/dev/null
@@ -203,9 +249,10 @@ figures() {
         ms=$(drive --within 30000 check 1007) || fail "the window took no input after the check"
         checks+=("$ms")
     done
-    expect_line "failed rows" "$(drive rows 1001 | grep -c $'\tConnection failed$')" 1000
-    echo "     check of 1,000 rows until the window takes input: ${checks[*]} ms," \
-        "median $(median "${checks[@]}") ms (probe limit 1000 ms)"
+    expect_line "failed rows" "$(drive rows 1001 | grep -c $'\tConnection failed\t100%\t$')" 1000
+    expect_text "scroll bars of 1,000 rows" "$(drive scroll-bars 1001)" vertical
+    echo "     check of 1,000 rows x 4 samples until the window takes input: ${checks[*]} ms," \
+        "median $(median "${checks[@]}") ms (samples 200 ms apart, probe limit 1000 ms)"
     drive close >/dev/null
     expect_exit "exit code"
 
@@ -254,6 +301,8 @@ with open(sys.argv[1], "w", newline="") as out:
 scenario check-orders-rows check_orders_rows
 scenario apply-without-selection apply_without_selection
 scenario apply-twice-then-clean apply_twice_then_clean
+scenario apply-unanswered-row-asks apply_unanswered_row_asks
+scenario mode-switch-clears-figures mode_switch_clears_figures
 scenario edit-hosts edit_hosts
 scenario workflow-figures figures
 exit $failed

@@ -44,6 +44,9 @@
 //   gui_driver press-ok [--exit]       presses OK on that box and waits for it to go; with
 //                                      --exit, waits for the program to end and prints its
 //                                      exit code
+//   gui_driver press-yes, press-no     presses Yes or No on that box and waits for it to go
+//   gui_driver scroll-bars ID          the scroll bars control ID shows: "horizontal",
+//                                      "vertical", one a line
 //   gui_driver close                   closes the main window, waits for the program to end
 //                                      and prints its exit code
 //   gui_driver launch PROGRAM [ARG...] starts PROGRAM, waits for its first message box and
@@ -154,14 +157,18 @@ UniqueHandle open_process_of(HWND window) {
         OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_of(window)));
 }
 
-int press_ok(bool wait_for_exit) {
+// Presses the box's button `button` (IDOK, IDYES, IDNO).
+int press_box_button(int button, bool wait_for_exit) {
     HWND box = wait_for_window(program_box);
     if (!box) {
         return timed_out("no message box came");
     }
+    if (!GetDlgItem(box, button)) {
+        return fail("the message box has no such button");
+    }
     // The process is opened first, so that its exit code stays readable once it ends.
     UniqueHandle process = open_process_of(box);
-    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
     if (wait_for_exit) {
         return print_exit_code(process);
     }
@@ -482,7 +489,21 @@ int run(std::vector<std::string> arguments) {
         return 0;
     }
     if (command == "press-ok" && (count == 1 || (count == 2 && arguments[1] == "--exit"))) {
-        return press_ok(count == 2);
+        return press_box_button(IDOK, count == 2);
+    }
+    if ((command == "press-yes" || command == "press-no") && count == 1) {
+        return press_box_button(command == "press-yes" ? IDYES : IDNO, false);
+    }
+    if (command == "scroll-bars" && count == 2) {
+        // Which scroll bars a control shows: "horizontal", "vertical", one line each.
+        HWND control = program_control(arguments[1]);
+        if (!control) {
+            return timed_out("no such control came");
+        }
+        LONG style = GetWindowLongW(control, GWL_STYLE);
+        print(std::string(style & WS_HSCROLL ? "horizontal\n" : "") +
+              (style & WS_VSCROLL ? "vertical\n" : ""));
+        return 0;
     }
     if (command == "close" && count == 1) {
         return close_program();
