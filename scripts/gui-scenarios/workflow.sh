@@ -218,6 +218,65 @@ mode_switch_clears_figures() {
     expect_exit "exit code"
 }
 
+# A documentation address on the loopback interface of a private network namespace answers in
+# microseconds, as a proxy's or a VPN's fake address does: its delay carries the mark and the
+# run's warning heads the notice list; a private address answering as fast carries none. Wine
+# makes its sockets in the wineserver, so the server runs in the namespace. Needs root.
+declare -A LOCAL_WARNING=(
+    [EN]="(!) these addresses are answered on this machine or network (a proxy, a VPN or security software), so the figures do not show their real distance"
+    [SC]="(!) 这些地址由本机或本地网络应答(代理、VPN 或安全软件),因此测得的数值不代表它们的真实距离")
+local_answer_mark_and_warning() {
+    if [[ $(id -u) -ne 0 ]] || ! command -v ip >/dev/null; then
+        echo "     (skipped: needs root and ip netns)"
+        return
+    fi
+    local namespace="qv-gui-$$"
+    ip netns add "$namespace" || { fail "no network namespace"; return; }
+    ip -n "$namespace" link set lo up
+    ip -n "$namespace" addr add 198.51.100.77/32 dev lo
+    ip -n "$namespace" addr add 192.168.77.1/32 dev lo
+    ip netns exec "$namespace" python3 -c '
+import socket
+server = socket.create_server(("0.0.0.0", 8080))
+while True:
+    server.accept()[0].close()
+' &
+    local local_listener=$!
+    local local_catalogue="$work/local.ini"
+    sed "s/^ID=1,2\r$/ID=1,2,6\r\n6=Local answers|本地应答|198.51.100.77,192.168.77.1|local.test|Answered here.|本机应答。|8080\r/" \
+        "$example" >"$local_catalogue"
+    declare -A local_caption=([EN]="Quorvi Hosts Editor - Loopback - Local answers - Checking Mode: TCP"
+        [SC]="Quorvi Hosts Editor - Loopback - 本地应答 - 测速模式: TCP")
+    for language in EN SC; do
+        wineserver -k 2>/dev/null
+        wineserver -w 2>/dev/null
+        ip netns exec "$namespace" wineserver -p >/dev/null 2>&1 </dev/null
+        start "$local_catalogue"
+        drive show 6 "${local_caption[$language]}" >/dev/null || fail "entry 6 not shown"
+        drive check 1007 >/dev/null || fail "the window took no input after the check"
+        local rows
+        rows=$(drive rows 1001 | cut -f 1,3)
+        # Under a millisecond: the figure reads 0 or 1.
+        grep -qxE $'192\\.168\\.77\\.1\t[01]' <<<"$(head -n 1 <<<"$rows")" ||
+            fail "the private address is not first or carries a mark: $rows"
+        grep -qxE $'198\\.51\\.100\\.77\t[01] \\(!\\)' <<<"$(tail -n 1 <<<"$rows")" ||
+            fail "the documentation address carries no mark: $rows"
+        expect_line "first notice" "$(drive rows 1002 | head -n 1)" "${LOCAL_WARNING[$language]}"
+        expect_line "domains after it" "$(drive rows 1002 | tail -n +2)" "local.test"
+        import -display "$DISPLAY" -window root -crop 1024x768+0+0 \
+            "$shots/workflow-local-answer-$language.png"
+        drive close >/dev/null
+        expect_exit "exit code"
+    done
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    kill "$local_listener" 2>/dev/null
+    wait "$local_listener" 2>/dev/null
+    ip netns del "$namespace"
+    # The scenarios after this one get a server outside the namespace again.
+    wineserver -p >/dev/null 2>&1 </dev/null
+}
+
 edit_hosts() {
     start_on "$(hosts_folder)"
     drive click 1010 >/dev/null
@@ -303,6 +362,7 @@ scenario apply-without-selection apply_without_selection
 scenario apply-twice-then-clean apply_twice_then_clean
 scenario apply-unanswered-row-asks apply_unanswered_row_asks
 scenario mode-switch-clears-figures mode_switch_clears_figures
+scenario local-answer-mark-and-warning local_answer_mark_and_warning
 scenario edit-hosts edit_hosts
 scenario workflow-figures figures
 exit $failed
