@@ -30,10 +30,6 @@ DelayTexts delay_texts(const Messages& messages, CheckMode mode) {
             std::string(kLocalAnswerWarning.in(messages.language()))};
 }
 
-std::string_view local_answer_warning(Language language) {
-    return kLocalAnswerWarning.in(language);
-}
-
 std::string_view loss_title(Language language) {
     return kLossTitle.in(language);
 }

@@ -10,10 +10,8 @@
 
 namespace quorvi {
 
+// The column's texts and the run's local-answer warning.
 DelayTexts delay_texts(const Messages& messages, CheckMode mode);
-
-// The warning a run carries when its answers come from this machine or its network.
-std::string_view local_answer_warning(Language language);
 
 // The titles of the address list's loss and jitter columns.
 std::string_view loss_title(Language language);
