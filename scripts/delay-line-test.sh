@@ -183,10 +183,12 @@ for mode in ("tcp", "icmp") if runs else ():
     jitter = statistics.median(r["jitter_ms"] for r in alternating)
     if any(r["loss"] for r in alternating) or abs(median - 60) > tolerance or abs(jitter - 40) > 2 * tolerance:
         fail(f"{mode} alternating 40/80 ms: {alternating}")
-    # Every second exchange lost: the first and third samples answer, loss one half, median 40.
+    # Every second exchange lost: every other sample answers, loss one half, median 40. Which
+    # two depends on the exchanges the delay line saw before (a retransmitted SYN counts too).
     lossy = rows_of["10.201.0.40"]
     lossy_median = statistics.median(r["median_ms"] for r in lossy)
-    if (any([s is not None for s in r["samples"]] != [True, False, True, False] for r in lossy)
+    alternate = ([True, False, True, False], [False, True, False, True])
+    if (any([s is not None for s in r["samples"]] not in alternate for r in lossy)
             or any(r["loss"] != 0.5 for r in lossy) or abs(lossy_median - 40) > tolerance):
         fail(f"{mode} every second exchange lost: {lossy}")
     print(f"{mode}: alternating row median {median:.3f} ms, jitter {jitter:.3f} ms; lossy row "
