@@ -177,22 +177,27 @@ for mode in ("tcp", "icmp") if runs else ():
               f"row medians {min(medians):.3f}..{max(medians):.3f} ms")
         if abs(error) > tolerance:
             fail(f"{mode} {address}: median error over {tolerance} ms")
-    # 40 and 80 ms in turn: median 60, jitter 40, no loss.
+    # 40 and 80 ms in turn: two samples of each per row (their medians over all runs near 40 and
+    # 80 ms), jitter 40, no loss. A row's median is the mean of a 40 and an 80 ms sample.
     alternating = rows_of["10.201.0.30"]
+    low = statistics.median(s for r in alternating for s in sorted(r["samples"])[:2])
+    high = statistics.median(s for r in alternating for s in sorted(r["samples"])[2:])
     median = statistics.median(r["median_ms"] for r in alternating)
     jitter = statistics.median(r["jitter_ms"] for r in alternating)
-    if any(r["loss"] for r in alternating) or abs(median - 60) > tolerance or abs(jitter - 40) > 2 * tolerance:
+    if (any(r["loss"] for r in alternating) or abs(low - 40) > tolerance
+            or abs(high - 80) > tolerance or abs(jitter - 40) > 2 * tolerance):
         fail(f"{mode} alternating 40/80 ms: {alternating}")
     # Every second exchange lost: every other sample answers, loss one half, median 40. Which
     # two depends on the exchanges the delay line saw before (a retransmitted SYN counts too).
     lossy = rows_of["10.201.0.40"]
-    lossy_median = statistics.median(r["median_ms"] for r in lossy)
+    lossy_median = statistics.median(s for r in lossy for s in r["samples"] if s is not None)
     alternate = ([True, False, True, False], [False, True, False, True])
     if (any([s is not None for s in r["samples"]] not in alternate for r in lossy)
             or any(r["loss"] != 0.5 for r in lossy) or abs(lossy_median - 40) > tolerance):
         fail(f"{mode} every second exchange lost: {lossy}")
-    print(f"{mode}: alternating row median {median:.3f} ms, jitter {jitter:.3f} ms; lossy row "
-          f"median {lossy_median:.3f} ms, loss {statistics.median(r['loss'] for r in lossy)}")
+    print(f"{mode}: alternating row samples {low:.3f} and {high:.3f} ms, row median {median:.3f} "
+          f"ms, jitter {jitter:.3f} ms; lossy row samples {lossy_median:.3f} ms, loss "
+          f"{statistics.median(r['loss'] for r in lossy)}")
     if any(row["ms"] is not None for row in rows_of["10.201.9.9"]):
         fail(f"{mode}: the dropped address answered")
 

@@ -303,6 +303,16 @@ figures() {
         --backup-dir "$(winepath -w "$folder/backups")"
     drive --within 60000 show 4 "Quorvi Hosts Editor - Loopback - Many refusing - Checking Mode: TCP" \
         >/dev/null || fail "the entry of 1,000 addresses was not shown"
+    # While the check runs, the tips line counts the rows finished; afterwards it reads the tips.
+    drive click 1007 >/dev/null
+    local tips="" seen=""
+    for _ in $(seq 40); do
+        tips=$(drive text 1005)
+        [[ "$tips" =~ ^Measuring\.\.\.\ [0-9]+/1000$ ]] && seen=$tips && break
+    done
+    [[ -n "$seen" ]] || fail "no progress in the tips line, last '$tips'"
+    drive wait-enabled >/dev/null || fail "the window took no input after the check"
+    expect_line "tips after the check" "$(drive text 1005)" "Refused."
     local checks=() ms
     for _ in 1 2 3; do
         ms=$(drive --within 30000 check 1007) || fail "the window took no input after the check"
