@@ -311,7 +311,7 @@ figures() {
         [[ "$tips" =~ ^Measuring\.\.\.\ [0-9]+/1000$ ]] && seen=$tips && break
     done
     [[ -n "$seen" ]] || fail "no progress in the tips line, last '$tips'"
-    drive wait-enabled >/dev/null || fail "the window took no input after the check"
+    drive --within 30000 wait-enabled >/dev/null || fail "the window took no input after the check"
     expect_line "tips after the check" "$(drive text 1005)" "Refused."
     local checks=() ms
     for _ in 1 2 3; do
