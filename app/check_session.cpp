@@ -1,5 +1,6 @@
 #include "app/check_session.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -17,6 +18,8 @@ namespace quorvi {
 struct CheckSession::State {
     State(CheckRequest&& request, CheckCallbacks&& callbacks)
         : addresses(std::move(request.addresses)),
+          sampling{std::clamp(request.samples, 1, kMaxSamples)},
+          warning(std::move(request.texts.local_answer_warning)),
           column(std::move(request.texts), request.mode, request.hides_delays),
           callbacks(std::move(callbacks)) {}
 
@@ -43,6 +46,8 @@ struct CheckSession::State {
     }
 
     const std::vector<std::string> addresses;
+    const Sampling sampling;
+    const std::string warning;
     std::unique_ptr<Probe> probe;
     const DelayColumn column;
     std::atomic<std::size_t> settled{0};
@@ -119,12 +124,17 @@ void CheckSession::run(const std::shared_ptr<State>& state) {
         hooks.on_row = [&state](std::size_t row, const RowResult& result) {
             state->report_row(row, result);
         };
-        outcome.rows = run_check(state->addresses, *state->probe, state->column, hooks);
+        outcome.rows =
+            run_check(state->addresses, *state->probe, state->column, state->sampling, hooks);
     } catch (const std::exception&) {
         // Out of memory or threads: every row reads as failed rather than ending the process.
-        outcome.rows.assign(state->addresses.size(), state->column.result(std::nullopt));
+        outcome.rows.assign(state->addresses.size(),
+                            state->column.failure(static_cast<std::size_t>(state->sampling.count)));
     }
     outcome.order = delay_order(outcome.rows);
+    if (answered_locally(outcome.rows)) {
+        outcome.warning = state->warning;
+    }
     outcome.took = std::chrono::steady_clock::now() - started;
     state->finish(std::move(outcome));
 }

@@ -1,8 +1,8 @@
 #pragma once
-// A check session: every address of the shown entry measured at once in the background. Each
-// row's result is reported as it settles, then the whole outcome in display order. The caller
-// keeps its own loop running meanwhile (the window program its message loop, the command line
-// its progress line); nothing here processes window messages.
+// A check session: every address of the shown entry measured at once in the background, a few
+// times each. Each row's result is reported as it settles, then the whole outcome in display order.
+// The caller keeps its own loop running meanwhile (the window program its message loop, the command
+// line its progress line); nothing here processes window messages.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +22,22 @@ struct CheckRequest {
     std::int32_t port = 80;  // TCP mode
     DelayTexts texts;
     bool hides_delays = false;
-    // How long a row may take: zero for the mode's own limit (1 s connect, 1.5 s echo).
+    // How long a sample may take: zero for the mode's own limit (1 s connect, 1.5 s echo).
     std::chrono::milliseconds limit{0};
+    // Samples per address, 1 to kMaxSamples: one sample is a noisy figure, four show a queue or
+    // a lost connection for what it is.
+    int samples = kDefaultSamples;
+
+    static constexpr int kDefaultSamples = 4;
 };
 
 struct CheckOutcome {
     std::vector<RowResult> rows;     // in row order
-    std::vector<std::size_t> order;  // display order: fastest first, then "Normal", then failed
+    std::vector<std::size_t> order;  // display order (delay_order)
     std::chrono::duration<double> took{0};
+    // The texts' local-answer warning when the run's answers come from this machine or its
+    // network (answered_locally); empty otherwise.
+    std::string warning;
 };
 
 struct CheckCallbacks {

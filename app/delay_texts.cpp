@@ -7,13 +7,45 @@ namespace quorvi {
 namespace {
 
 constexpr BuiltInText kNormalText{"Normal", "正常"};
+constexpr BuiltInText kLocalAnswerWarning{
+    "these addresses are answered on this machine or network (a proxy, a VPN or security "
+    "software), so the figures do not show their real distance",
+    "这些地址由本机或本地网络应答(代理、VPN 或安全软件),因此测得的数值不代表它们的真实距离"};
+constexpr BuiltInText kLossTitle{"Loss", "丢包"};
+constexpr BuiltInText kJitterTitle{"Jitter", "抖动"};
+constexpr BuiltInText kNoAnswerQuestion{" did not answer in the last check. Apply it anyway?",
+                                        " 在上次检测中没有应答。仍然应用吗?"};
+constexpr BuiltInText kLocalAnswerQuestion{
+    " was answered on this machine or network in the last check, so its delay is not real. "
+    "Apply it anyway?",
+    " 在上次检测中由本机或本地网络应答,其延迟并不真实。仍然应用吗?"};
+constexpr BuiltInText kUntrustedApplyTitle{"Apply", "应用"};
 
 }  // namespace
 
 DelayTexts delay_texts(const Messages& messages, CheckMode mode) {
     return {messages.text("Process"),
             messages.text(mode == CheckMode::Icmp ? "Time_Out" : "Time_Out_TCP"),
-            std::string(kNormalText.in(messages.language()))};
+            std::string(kNormalText.in(messages.language())),
+            std::string(kLocalAnswerWarning.in(messages.language()))};
+}
+
+std::string_view loss_title(Language language) {
+    return kLossTitle.in(language);
+}
+
+std::string_view jitter_title(Language language) {
+    return kJitterTitle.in(language);
+}
+
+std::string untrusted_apply_question(Language language, std::string_view address,
+                                     bool answered_locally) {
+    return std::string(address) +
+           std::string((answered_locally ? kLocalAnswerQuestion : kNoAnswerQuestion).in(language));
+}
+
+std::string_view untrusted_apply_title(Language language) {
+    return kUntrustedApplyTitle.in(language);
 }
 
 }  // namespace quorvi

@@ -1,8 +1,11 @@
-// check ID: what the Check button does for an entry, measuring every address at once and
-// listing the rows fastest first.
+// check ID: what the Check button does for an entry, measuring every address at once, a few
+// times each, and listing the rows in the order a user can rely on.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "app/check_session.h"
 #include "app/delay_texts.h"
@@ -12,6 +15,7 @@
 #include "cli/entry_text.h"
 #include "cli/json_output.h"
 #include "cli/terminal.h"
+#include "support/utf8_sequence.h"
 
 namespace quorvi::cli {
 
@@ -45,42 +49,95 @@ class ProgressLine {
     std::size_t width_ = 0;
 };
 
+// Terminal columns of a location: Chinese names take two per character.
+std::size_t terminal_columns(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t length = utf8_sequence_at(text, pos).length;
+        columns += length >= 3 ? 2 : 1;
+        pos += length;
+    }
+    return columns;
+}
+
+nlohmann::ordered_json json_number(std::optional<double> value) {
+    if (!value) {
+        return nullptr;
+    }
+    // Readings are kept to the microsecond; more digits would only show binary fractions.
+    return std::round(*value * 1000) / 1000;
+}
+
+nlohmann::ordered_json json_row(const AddressRow& address, const RowResult& result) {
+    nlohmann::ordered_json samples = nlohmann::ordered_json::array();
+    for (const ProbeResult& sample : result.samples) {
+        samples.push_back(json_number(sample));
+    }
+    return {{"address", address.address},
+            {"location", address.location},
+            {"delay", result.text},
+            {"ms", result.ms ? nlohmann::ordered_json(std::lround(*result.ms)) : nullptr},
+            {"samples", samples},
+            {"median_ms", json_number(result.ms)},
+            {"loss", result.loss},
+            {"jitter_ms", json_number(result.jitter_ms)},
+            {"flag", result.local_answer ? nlohmann::ordered_json("local_answer") : nullptr}};
+}
+
+// "23 ms  loss 0%  jitter 2 ms" for a shown figure; the column's text for the others.
+std::string figures_text(const RowResult& result) {
+    if (result.state != RowState::Measured) {
+        std::string loss = loss_text(result);
+        return loss.empty() ? result.text : result.text + "  loss " + loss;
+    }
+    std::string text = result.text + " ms";
+    if (result.local_answer) {
+        text += kLocalAnswerMark;
+    }
+    return text + "  loss " + loss_text(result) + "  jitter " + jitter_text(result);
+}
+
 void print_rows(CliContext& context, const EntryView& entry, CheckMode mode, std::int32_t port,
                 const CheckOutcome& outcome) {
     if (context.json) {
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
         for (std::size_t row : outcome.order) {
-            const RowResult& result = outcome.rows[row];
-            rows.push_back({{"address", entry.rows[row].address},
-                            {"location", entry.rows[row].location},
-                            {"delay", result.text},
-                            {"ms", result.ms ? nlohmann::ordered_json(*result.ms) : nullptr}});
+            rows.push_back(json_row(entry.rows[row], outcome.rows[row]));
         }
-        context.out << json_text(nlohmann::ordered_json{{"mode", check_mode_name(mode)},
-                                                        {"port", port},
-                                                        {"rows", rows},
-                                                        {"seconds", outcome.took.count()}});
+        context.out << json_text(nlohmann::ordered_json{
+            {"mode", check_mode_name(mode)},
+            {"port", port},
+            {"rows", rows},
+            {"seconds", outcome.took.count()},
+            {"warning", outcome.warning.empty() ? nlohmann::ordered_json(nullptr)
+                                                : nlohmann::ordered_json(outcome.warning)}});
         return;
     }
-    std::size_t width = 0;
+    std::size_t address_width = 0;
+    std::size_t location_width = 0;
     for (const AddressRow& row : entry.rows) {
-        width = std::max(width, row.address.size());
+        address_width = std::max(address_width, row.address.size());
+        location_width = std::max(location_width, terminal_columns(row.location));
     }
     std::vector<std::string> lines;
     for (std::size_t row : outcome.order) {
         const AddressRow& address = entry.rows[row];
-        std::string line = "  " + address.address +
-                           std::string(width - address.address.size(), ' ') + "  " +
-                           outcome.rows[row].text;
-        if (!address.location.empty()) {
-            line += "  " + address.location;
+        std::string line =
+            "  " + address.address + std::string(address_width - address.address.size(), ' ');
+        if (location_width > 0) {
+            line += "  " + address.location +
+                    std::string(location_width - terminal_columns(address.location), ' ');
         }
-        lines.push_back(std::move(line));
+        lines.push_back(line + "  " + figures_text(outcome.rows[row]));
+    }
+    if (!outcome.warning.empty()) {
+        lines.push_back("");
+        lines.push_back(std::string(kLocalAnswerMark.substr(1)) + " " + outcome.warning);
     }
     print_entry_text(context.out, entry, port, lines);
 }
 
-void run_check_command(CliContext& context, std::int32_t id) {
+void run_check_command(CliContext& context, std::int32_t id, int samples) {
     CheckMode mode = context.command.mode == "icmp" ? CheckMode::Icmp : CheckMode::Tcp;
     std::optional<EntryView> entry = context.entry_view(id, mode, true);
     if (!entry) {
@@ -95,6 +152,7 @@ void run_check_command(CliContext& context, std::int32_t id) {
     request.port = context.command.port.value_or(entry->port);
     request.texts = delay_texts(messages, mode);
     request.hides_delays = entry->hides_delays;
+    request.samples = samples;
 
     CheckSession session(request, {});
     if (!session.unavailable_reason().empty()) {
@@ -111,11 +169,18 @@ void run_check_command(CliContext& context, std::int32_t id) {
 }  // namespace
 
 void add_check_command(CLI::App& app, CliContext& context) {
-    auto* command = app.add_subcommand("check", "measure every address of an entry, fastest first");
+    auto* command = app.add_subcommand(
+        "check", "measure every address of an entry a few times, most reliable first");
     auto id = std::make_shared<std::int32_t>(0);
+    auto samples = std::make_shared<int>(CheckRequest::kDefaultSamples);
     add_entry_id_argument(*command, *id);
     add_check_options(*command, context.command);
-    command->callback([&context, id] { run_check_command(context, *id); });
+    command
+        ->add_option("--samples", *samples,
+                     "measurements per address, 1 to " + std::to_string(kMaxSamples) +
+                         " (default " + std::to_string(CheckRequest::kDefaultSamples) + ")")
+        ->check(CLI::Range(1, kMaxSamples));
+    command->callback([&context, id, samples] { run_check_command(context, *id, *samples); });
 }
 
 }  // namespace quorvi::cli

@@ -1,5 +1,6 @@
 #include "latency/check_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -15,8 +16,12 @@ namespace {
 // the state until its last step.
 class RunState {
   public:
-    RunState(std::size_t rows, const CheckRunHooks& hooks)
-        : results_(rows), total_(rows), hooks_(hooks) {}
+    RunState(std::size_t rows, int samples, const CheckRunHooks& hooks)
+        : results_(rows),
+          samples_(rows, std::vector<ProbeResult>(static_cast<std::size_t>(samples))),
+          missing_(rows, samples),
+          total_(rows),
+          hooks_(hooks) {}
 
     void report(std::size_t row, RowResult result) {
         if (hooks_.on_row) {
@@ -24,6 +29,16 @@ class RunState {
         }
         results_[row] = std::move(result);
     }
+
+    // Keeps one sample; true when it was the row's last.
+    bool keep(std::size_t row, int sample, ProbeResult result) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        samples_[row][static_cast<std::size_t>(sample)] = result;
+        return --missing_[row] == 0;
+    }
+
+    // The row's samples once all are in: no probe thread writes them any more.
+    const std::vector<ProbeResult>& samples(std::size_t row) const { return samples_[row]; }
 
     // Exactly once per row, after its result is in place.
     void finish() {
@@ -54,7 +69,9 @@ class RunState {
 
   private:
     std::vector<RowResult> results_;
-    const std::size_t total_;  // results_ is moved out while the last rows still count
+    std::vector<std::vector<ProbeResult>> samples_;
+    std::vector<int> missing_;  // samples still out, per row
+    const std::size_t total_;   // results_ is moved out while the last rows still count
     const CheckRunHooks& hooks_;
     std::atomic<std::size_t> finished_{0};
     std::mutex mutex_;
@@ -64,18 +81,25 @@ class RunState {
 }  // namespace
 
 std::vector<RowResult> run_check(std::span<const std::string> addresses, const Probe& probe,
-                                 const DelayColumn& column, const CheckRunHooks& hooks) {
-    reserve_socket_capacity(addresses.size());
-    auto state = std::make_shared<RunState>(addresses.size(), hooks);
+                                 const DelayColumn& column, const Sampling& requested,
+                                 const CheckRunHooks& hooks) {
+    Sampling sampling = requested;
+    sampling.count = std::clamp(sampling.count, 1, kMaxSamples);
+    // The samples of one row overlap, so a row may hold one socket per sample at once.
+    reserve_socket_capacity(addresses.size() * static_cast<std::size_t>(sampling.count));
+    auto state = std::make_shared<RunState>(addresses.size(), sampling.count, hooks);
     for (std::size_t row = 0; row < addresses.size(); ++row) {
         state->report(row, column.measuring());
     }
     // Probe, column and addresses outlive their use: the run does not return before every row
     // has finished.
-    probe.start_all(addresses, [state, &column](std::size_t row, ProbeResult ms) {
-        state->report(row, column.result(ms));
-        state->finish();
-    });
+    probe.start_all(addresses, sampling,
+                    [state, &column, addresses](std::size_t row, int sample, ProbeResult ms) {
+                        if (state->keep(row, sample, ms)) {
+                            state->report(row, column.result(addresses[row], state->samples(row)));
+                            state->finish();
+                        }
+                    });
     state->wait();
     return state->take_results();
 }

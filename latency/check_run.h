@@ -1,6 +1,6 @@
 #pragma once
 // The check run: every address measured at once, the probe's connections or echo requests
-// all in flight together.
+// all in flight together, each address several times.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -15,7 +15,8 @@ namespace quorvi {
 
 struct CheckRunHooks {
     // Called for every row first with the measuring text (on the thread that runs the check) and
-    // then with its result (on one of the probe's threads, several at once). One thread may
+    // then, once all its samples are in, with its result (on one of the probe's threads, several
+    // at once). One thread may
     // report many rows, so this must not block: the GUI posts the cell write to its own thread.
     std::function<void(std::size_t row, const RowResult& result)> on_row;
 
@@ -25,9 +26,10 @@ struct CheckRunHooks {
     std::chrono::milliseconds wait_step{5};
 };
 
-// Measures every address with `probe` and returns the rows' results in row order. Any number
-// of rows is measured; a row whose measurement cannot be started gets the failure text.
+// Measures every address `sampling.count` times with `probe` and returns the rows' results in
+// row order. Any number of rows is measured; a sample that cannot be started counts as lost.
 std::vector<RowResult> run_check(std::span<const std::string> addresses, const Probe& probe,
-                                 const DelayColumn& column, const CheckRunHooks& hooks = {});
+                                 const DelayColumn& column, const Sampling& sampling,
+                                 const CheckRunHooks& hooks = {});
 
 }  // namespace quorvi

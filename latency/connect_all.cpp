@@ -1,70 +1,92 @@
 #include "latency/connect_all.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
+
+#include "latency/sample_schedule.h"
 
 namespace quorvi {
 
 void connect_all(ConnectionRequests& connections,
                  std::span<const std::optional<std::uint32_t>> targets, std::uint16_t port,
-                 std::chrono::milliseconds timeout, const RowSettled& settled,
-                 const SteadyNow& now) {
+                 std::chrono::milliseconds timeout, const Sampling& sampling,
+                 const SampleSettled& settled, const SteadyNow& now) {
     using Clock = ConnectionRequests::Clock;
-    std::vector<Clock::time_point> started(targets.size());
-    std::vector<bool> open(targets.size(), false);
-    std::vector<std::size_t> start_order;  // also the order in which the rows run out of time
+    const auto count = static_cast<std::size_t>(std::max(sampling.count, 0));
+    std::vector<Clock::time_point> started(targets.size() * count);
+    std::vector<bool> open(targets.size() * count, false);
+    std::deque<std::size_t> start_order;  // also the order in which requests run out of time
     std::size_t open_count = 0;
+    SampleSchedule schedule(targets.size(), sampling, now());
 
-    auto report = [&](const std::vector<ConnectionRequests::Settled>& batch) {
+    auto report = [&](std::size_t id, ProbeResult result) {
+        settled(id / count, static_cast<int>(id % count), result);
+    };
+    auto report_settled = [&](const std::vector<ConnectionRequests::Settled>& batch) {
         Clock::time_point noticed = now();
         for (const ConnectionRequests::Settled& connection : batch) {
             open[connection.id] = false;
             --open_count;
             // Noticed after the limit (a busy machine) is as good as not established within it.
             Clock::duration elapsed = noticed - started[connection.id];
-            settled(connection.id, connection.established && elapsed <= timeout
-                                       ? ProbeResult(whole_milliseconds(elapsed))
-                                       : std::nullopt);
+            report(connection.id, connection.established && elapsed <= timeout
+                                      ? ProbeResult(milliseconds_of(elapsed))
+                                      : std::nullopt);
+        }
+    };
+    auto start_due_samples = [&] {
+        for (auto due = schedule.next(); due && due->at <= now(); due = schedule.next()) {
+            std::size_t id = due->row * count + static_cast<std::size_t>(due->sample);
+            std::optional<Clock::time_point> request =
+                targets[due->row] ? connections.start(id, *targets[due->row], port) : std::nullopt;
+            schedule.started(request.value_or(now()));
+            if (!request) {
+                report(id, std::nullopt);
+                continue;
+            }
+            started[id] = *request;
+            open[id] = true;
+            ++open_count;
+            start_order.push_back(id);
+            report_settled(connections.collect(std::chrono::milliseconds(0)));
+        }
+    };
+    auto give_up_late_requests = [&] {
+        Clock::time_point checked = now();
+        while (!start_order.empty() && started[start_order.front()] + timeout <= checked) {
+            std::size_t id = start_order.front();
+            start_order.pop_front();
+            if (open[id]) {
+                connections.abandon(id);
+                open[id] = false;
+                --open_count;
+                report(id, std::nullopt);
+            }
+        }
+        while (!start_order.empty() && !open[start_order.front()]) {
+            start_order.pop_front();
         }
     };
 
-    for (std::size_t row = 0; row < targets.size(); ++row) {
-        std::optional<Clock::time_point> request =
-            targets[row] ? connections.start(row, *targets[row], port) : std::nullopt;
-        if (!request) {
-            settled(row, std::nullopt);
-            continue;
-        }
-        started[row] = *request;
-        open[row] = true;
-        ++open_count;
-        start_order.push_back(row);
-        report(connections.collect(std::chrono::milliseconds(0)));
-    }
-
-    std::size_t oldest = 0;  // position in start_order of the first row that may still be open
-    while (open_count > 0) {
-        Clock::time_point checked = now();
-        for (std::size_t position = oldest;
-             position < start_order.size() && started[start_order[position]] + timeout <= checked;
-             ++position) {
-            std::size_t row = start_order[position];
-            if (open[row]) {
-                connections.abandon(row);
-                open[row] = false;
-                --open_count;
-                settled(row, std::nullopt);
-            }
-        }
-        if (open_count == 0) {
+    for (;;) {
+        start_due_samples();
+        give_up_late_requests();
+        std::optional<SampleSchedule::Due> next = schedule.next();
+        if (open_count == 0 && !next) {
             break;
         }
-        while (!open[start_order[oldest]]) {
-            ++oldest;
+        // Wait for the first of: the next sample's turn, the oldest open request's limit.
+        std::optional<Clock::time_point> until;
+        if (next) {
+            until = next->at;
         }
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(started[start_order[oldest]] +
-                                                                 timeout - now());
-        report(connections.collect(std::max(left, std::chrono::milliseconds(0))));
+        if (open_count > 0) {
+            Clock::time_point limit = started[start_order.front()] + timeout;
+            until = until ? std::min(*until, limit) : limit;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now());
+        report_settled(connections.collect(std::max(left, std::chrono::milliseconds(0))));
     }
 }
 

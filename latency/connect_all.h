@@ -1,5 +1,5 @@
 #pragma once
-// The TCP probe's run over many rows: every connection started from one thread, each row
+// The TCP probe's run over many rows: every connection started from one thread, each sample
 // reported when its connection settles or its time runs out.
 #include <chrono>
 #include <cstdint>
@@ -15,13 +15,15 @@ namespace quorvi {
 // The time now; tests pass a clock of their own, in step with their connection requests.
 using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 
-// Connects to every target at once (a target without an address fails at once) and reports each
-// row through `settled` exactly once. The connections wait in parallel; this thread only notices
-// them settle, and looks after every start, so that a row's reading never includes the time
-// spent starting the rows after it.
+// Connects to every target `sampling.count` times (a target without an address fails at once)
+// and reports each sample through `settled` exactly once. Sample k of row r is connection
+// request r * count + k. Each sample starts when its schedule says (SampleSchedule); the
+// connections wait in parallel; this thread only notices them settle, and looks after every
+// start, so that a reading never includes the time spent starting the other connections.
 void connect_all(ConnectionRequests& connections,
                  std::span<const std::optional<std::uint32_t>> targets, std::uint16_t port,
-                 std::chrono::milliseconds timeout, const RowSettled& settled,
+                 std::chrono::milliseconds timeout, const Sampling& sampling,
+                 const SampleSettled& settled,
                  const SteadyNow& now = std::chrono::steady_clock::now);
 
 }  // namespace quorvi

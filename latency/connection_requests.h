@@ -27,7 +27,8 @@ class ConnectionRequests {
                                                    std::uint16_t port) = 0;
 
     // The connections that settled since the last look, waiting up to `timeout` for the first
-    // (zero: only look). Each is reported once and closed.
+    // (zero: only look), the whole time when none is open: the next samples may not be due yet.
+    // Each is reported once and closed.
     virtual std::vector<Settled> collect(std::chrono::milliseconds timeout) = 0;
 
     // Gives up on a connection that has not settled: it is closed and never reported.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -52,7 +53,8 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
 
 std::vector<ConnectionSet::Settled> ConnectionSet::collect(std::chrono::milliseconds timeout) {
     std::vector<Settled> settled;
-    if (system_->sockets.empty()) {
+    if (!system_->poller) {
+        std::this_thread::sleep_for(timeout);
         return settled;
     }
     std::array<epoll_event, 256> events;

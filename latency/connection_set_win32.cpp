@@ -155,9 +155,11 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
 
 std::vector<ConnectionSet::Settled> ConnectionSet::collect(std::chrono::milliseconds timeout) {
     std::vector<Settled> settled;
-    if (!system_->open.empty()) {
-        system_->take_completions(timeout, &settled);
+    if (!system_->port) {
+        Sleep(static_cast<DWORD>(timeout.count()));
+        return settled;
     }
+    system_->take_completions(timeout, &settled);
     return settled;
 }
 

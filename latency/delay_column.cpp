@@ -1,18 +1,73 @@
 #include "latency/delay_column.h"
 
+#include <cmath>
+
 namespace quorvi {
 
 DelayColumn::DelayColumn(DelayTexts texts, CheckMode mode, bool hide_figures)
     : texts_(std::move(texts)), mode_(mode), hide_figures_(hide_figures) {}
 
-RowResult DelayColumn::result(ProbeResult ms) const {
-    if (!ms) {
-        return {RowState::Failed, std::nullopt, texts_.failure};
+RowResult DelayColumn::measuring() const {
+    RowResult row;
+    row.text = texts_.measuring;
+    return row;
+}
+
+RowResult DelayColumn::result(std::string_view address,
+                              std::span<const ProbeResult> samples) const {
+    RowFigures figures = row_figures(samples);
+    RowResult row;
+    row.samples.assign(samples.begin(), samples.end());
+    row.loss = figures.loss;
+    row.ms = figures.median_ms;
+    row.jitter_ms = figures.jitter_ms;
+    if (!figures.median_ms) {
+        row.state = RowState::Failed;
+        row.text = texts_.failure;
+    } else if (hide_figures_) {
+        row.state = RowState::Normal;
+        row.text = texts_.normal;
+    } else {
+        row.state = RowState::Measured;
+        row.text = whole_milliseconds_text(*figures.median_ms);
+        row.local_answer = is_local_answer(address, figures);
     }
-    if (hide_figures_) {
-        return {RowState::Normal, ms, texts_.normal};
+    return row;
+}
+
+RowResult DelayColumn::failure(std::size_t samples) const {
+    std::vector<ProbeResult> none(samples);
+    return result("", none);
+}
+
+std::string whole_milliseconds_text(double ms) {
+    return std::to_string(std::lround(ms));
+}
+
+std::string loss_text(const RowResult& row) {
+    if (row.state != RowState::Measured && row.state != RowState::Failed) {
+        return {};
     }
-    return {RowState::Measured, ms, std::to_string(*ms)};
+    return std::to_string(std::lround(row.loss * 100)) + "%";
+}
+
+std::string jitter_text(const RowResult& row) {
+    if (row.state != RowState::Measured) {
+        return {};
+    }
+    return whole_milliseconds_text(row.jitter_ms) + " ms";
+}
+
+bool answered_locally(std::span<const RowResult> rows) {
+    std::size_t answering = 0;
+    std::size_t local = 0;
+    for (const RowResult& row : rows) {
+        if (row.state == RowState::Measured) {
+            ++answering;
+            local += row.local_answer;
+        }
+    }
+    return answering > 0 && 2 * local >= answering;
 }
 
 }  // namespace quorvi

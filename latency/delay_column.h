@@ -1,32 +1,43 @@
 #pragma once
-// What the address list's delay column shows for a row, and the number kept beside it.
+// What the address list's delay, loss and jitter columns show for a row, and the figures kept
+// beside them.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latency/probe.h"
+#include "latency/row_figures.h"
 
 namespace quorvi {
 
 enum class RowState {
     Measuring,  // the probe is running
-    Measured,   // answered; the delay is shown
+    Measured,   // answered at least once; the median delay is shown
     Normal,     // answered while the figures are hidden (a reverse-proxy entry)
-    Failed,     // no answer within the probe's limit
+    Failed,     // no answer within the probe's limit to any sample
 };
 
 struct RowResult {
     RowState state = RowState::Measuring;
-    ProbeResult ms;    // kept for Measured and Normal rows, so ordering never reads display text
-    std::string text;  // the delay column text
+    // The median delay, kept for Measured and Normal rows, so ordering never reads display text.
+    std::optional<double> ms;
+    std::string text;                  // the delay column text
+    std::vector<ProbeResult> samples;  // in the order they were taken
+    double loss = 0;                   // 0 to 1
+    double jitter_ms = 0;
+    // Answered faster than any address outside the local networks can be (shown rows only).
+    bool local_answer = false;
 };
 
 // The column's texts in the interface language: while measuring, for a row that got no answer,
-// and for an answer whose figure is hidden.
+// and for an answer whose figure is hidden; and the run's warning when its answers are local.
 struct DelayTexts {
     std::string measuring;
     std::string failure;
     std::string normal;
+    std::string local_answer_warning;
 };
 
 class DelayColumn {
@@ -34,8 +45,11 @@ class DelayColumn {
     // With `hide_figures`, an answer reads DelayTexts::normal instead of its delay.
     DelayColumn(DelayTexts texts, CheckMode mode, bool hide_figures);
 
-    RowResult measuring() const { return {RowState::Measuring, std::nullopt, texts_.measuring}; }
-    RowResult result(ProbeResult ms) const;
+    RowResult measuring() const;
+    // The row of `address` after all its samples.
+    RowResult result(std::string_view address, std::span<const ProbeResult> samples) const;
+    // A row none of whose samples could be taken.
+    RowResult failure(std::size_t samples) const;
     CheckMode mode() const { return mode_; }
 
   private:
@@ -43,5 +57,16 @@ class DelayColumn {
     CheckMode mode_;
     bool hide_figures_;
 };
+
+// The figures as the columns and the command line show them, in whole milliseconds ("23") and
+// whole percent ("25%"); empty where a row has nothing to show (measuring, hidden figures, and
+// jitter without an answer).
+std::string whole_milliseconds_text(double ms);
+std::string loss_text(const RowResult& row);
+std::string jitter_text(const RowResult& row);
+
+// Whether the run's figures cannot be read as distances: at least half of the rows that show
+// an answer were answered locally.
+bool answered_locally(std::span<const RowResult> rows);
 
 }  // namespace quorvi

@@ -24,7 +24,8 @@ class IcmpEchoProbe final : public Probe {
     // unreachable" is a failure, not a delay.
     ProbeResult measure(const std::string& address) const override;
 
-    void start_all(std::span<const std::string> addresses, RowSettled settled) const override;
+    void start_all(std::span<const std::string> addresses, const Sampling& sampling,
+                   SampleSettled settled) const override;
 
   private:
     struct System;

@@ -104,14 +104,15 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
             return std::nullopt;
         }
         if (is_reply_to(std::span(packet.data(), static_cast<std::size_t>(size)), kind, tag)) {
-            return whole_milliseconds(received - start);
+            return milliseconds_of(received - start);
         }
     }
 }
 
-// A thread per row, each with its own socket and wait: starting a thread is cheap on Linux.
-void IcmpEchoProbe::start_all(std::span<const std::string> addresses, RowSettled settled) const {
-    Probe::start_all(addresses, std::move(settled));
+// A thread per sample, each with its own socket and wait: starting a thread is cheap on Linux.
+void IcmpEchoProbe::start_all(std::span<const std::string> addresses, const Sampling& sampling,
+                              SampleSettled settled) const {
+    Probe::start_all(addresses, sampling, std::move(settled));
 }
 
 }  // namespace quorvi

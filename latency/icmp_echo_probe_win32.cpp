@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "latency/icmp_echo_probe.h"
+#include "latency/sample_schedule.h"
 #include "latency/worker_thread.h"
 #include "support/ipv4_address.h"
 
@@ -82,7 +83,7 @@ class EchoRun;
 
 struct EchoRequest {
     EchoRun* run = nullptr;
-    std::size_t row = 0;
+    std::size_t id = 0;    // row * samples + sample
     bool awaited = false;  // the system will call back for it
     bool settled = false;
     // Room for one reply record, its echoed data, an ICMP error's 8 bytes and the status block
@@ -92,15 +93,18 @@ struct EchoRequest {
         reply[sizeof(ICMP_ECHO_REPLY) + sizeof kRequestData + 8 + sizeof(IO_STATUS_BLOCK)] = {};
 };
 
-// Every row's echo request in flight at once from one echo handle. Replies arrive as
-// asynchronous procedure calls, which run only on this thread and only while it waits.
+// Every row's echo requests in flight from one echo handle, each sample sent when the schedule
+// says. Replies arrive as asynchronous procedure calls, which run only on this thread and only
+// while it waits.
 class EchoRun {
   public:
-    EchoRun(const EchoLibrary& system, std::size_t rows, std::chrono::milliseconds timeout,
-            const RowSettled& settled)
+    EchoRun(const EchoLibrary& system, std::size_t rows, const Sampling& sampling,
+            std::chrono::milliseconds timeout, const SampleSettled& settled)
         : system_(system),
-          requests_(std::make_unique<EchoRequest[]>(rows)),
-          rows_(rows),
+          samples_(static_cast<std::size_t>(sampling.count)),
+          requests_(std::make_unique<EchoRequest[]>(rows * samples_)),
+          requests_size_(rows * samples_),
+          sampling_(sampling),
           timeout_(timeout),
           settled_(settled),
           echo_(system.create_file()) {}
@@ -113,25 +117,32 @@ class EchoRun {
     EchoRun(const EchoRun&) = delete;
     EchoRun& operator=(const EchoRun&) = delete;
 
-    // Dotted-quad rows go out first; host names follow once resolved, one after another, so
-    // that a slow name lookup holds up no address.
+    // A host name is resolved when its row's first sample is due.
     void run(std::span<const std::string> addresses) {
-        std::vector<std::size_t> names;
-        for (std::size_t row = 0; row < rows_; ++row) {
-            std::optional<std::uint32_t> ip = parse_ipv4(addresses[row]);
-            if (ip) {
-                send(row, *ip);
-            } else {
-                names.push_back(row);
+        std::vector<std::optional<std::uint32_t>> targets(addresses.size());
+        std::vector<bool> resolved(addresses.size(), false);
+        SampleSchedule schedule(addresses.size(), sampling_, Clock::now());
+        for (;;) {
+            for (auto due = schedule.next(); due && due->at <= Clock::now();
+                 due = schedule.next()) {
+                if (!resolved[due->row]) {
+                    targets[due->row] = resolve_ipv4(addresses[due->row]);
+                    resolved[due->row] = true;
+                }
+                std::size_t id = due->row * samples_ + static_cast<std::size_t>(due->sample);
+                Clock::time_point sent = Clock::now();
+                schedule.started(sent);
+                if (targets[due->row]) {
+                    send(id, *targets[due->row]);
+                } else {
+                    settle(id, std::nullopt);
+                }
             }
-        }
-        for (std::size_t row : names) {
-            std::optional<std::uint32_t> ip = resolve_ipv4(addresses[row]);
-            if (ip) {
-                send(row, *ip);
-            } else {
-                settle(row, std::nullopt);
+            std::optional<SampleSchedule::Due> next = schedule.next();
+            if (!next) {
+                break;
             }
+            wait_alertable(next->at);
         }
         wait_for_replies(last_sent_ + timeout_ + kGiveUpAfter);
         if (outstanding_ > 0) {
@@ -149,12 +160,12 @@ class EchoRun {
     }
 
   private:
-    void send(std::size_t row, std::uint32_t ip) {
-        EchoRequest& request = requests_[row];
+    void send(std::size_t id, std::uint32_t ip) {
+        EchoRequest& request = requests_[id];
         request.run = this;
-        request.row = row;
+        request.id = id;
         if (echo_ == INVALID_HANDLE_VALUE) {
-            settle(row, std::nullopt);
+            settle(id, std::nullopt);
             return;
         }
         last_sent_ = Clock::now();
@@ -176,7 +187,7 @@ class EchoRun {
         if (replies != 0) {
             read_reply(request);
         } else if (!request.settled) {
-            settle(row, std::nullopt);
+            settle(id, std::nullopt);
         }
     }
 
@@ -186,21 +197,32 @@ class EchoRun {
         }
         ICMP_ECHO_REPLY record{};
         if (system_.parse_replies(request.reply, sizeof request.reply) == 0) {
-            settle(request.row, std::nullopt);
+            settle(request.id, std::nullopt);
             return;
         }
         std::memcpy(&record, request.reply, sizeof record);
         // Only an echo reply counts: an error answer such as "destination unreachable" is a
-        // failure, not a delay. The system times the echo itself, next to the socket; a clock
-        // around the call would add the library's own overhead.
-        settle(request.row, record.Status == IP_SUCCESS
-                                ? ProbeResult(static_cast<std::int32_t>(record.RoundTripTime))
-                                : std::nullopt);
+        // failure, not a delay. The system times the echo itself, next to the socket, in whole
+        // milliseconds; a clock around the call would add the library's own overhead.
+        settle(request.id, record.Status == IP_SUCCESS
+                               ? ProbeResult(static_cast<double>(record.RoundTripTime))
+                               : std::nullopt);
     }
 
-    void settle(std::size_t row, ProbeResult result) {
-        requests_[row].settled = true;
-        settled_(row, result);
+    void settle(std::size_t id, ProbeResult result) {
+        requests_[id].settled = true;
+        settled_(id / samples_, static_cast<int>(id % samples_), result);
+    }
+
+    // Sleeps until `until`, hearing replies meanwhile.
+    static void wait_alertable(Clock::time_point until) {
+        for (;;) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0) {
+                return;
+            }
+            SleepEx(static_cast<DWORD>(left.count()), TRUE);
+        }
     }
 
     void wait_for_replies(Clock::time_point until) {
@@ -217,32 +239,35 @@ class EchoRun {
     // stay allocated for good unless the cancellations arrive, since the system may still
     // write there.
     void give_up() {
-        for (std::size_t row = 0; row < rows_; ++row) {
-            if (requests_[row].run && !requests_[row].settled) {
-                settle(row, std::nullopt);
+        for (std::size_t id = 0; id < requests_size_; ++id) {
+            if (requests_[id].run && !requests_[id].settled) {
+                settle(id, std::nullopt);
             }
         }
         system_.close_handle(echo_);
         echo_ = INVALID_HANDLE_VALUE;
         wait_for_replies(Clock::now() + kGiveUpAfter);
         if (outstanding_ > 0) {
-            requests_.release();
+            static_cast<void>(requests_.release());
         }
     }
 
     const EchoLibrary& system_;
+    std::size_t samples_;
     std::unique_ptr<EchoRequest[]> requests_;
-    std::size_t rows_;
+    std::size_t requests_size_;
+    Sampling sampling_;
     std::chrono::milliseconds timeout_;
-    const RowSettled& settled_;
+    const SampleSettled& settled_;
     HANDLE echo_;
     std::size_t outstanding_ = 0;
     Clock::time_point last_sent_ = Clock::now();
 };
 
 void echo_all(const EchoLibrary& system, std::span<const std::string> addresses,
-              std::chrono::milliseconds timeout, const RowSettled& settled) {
-    EchoRun(system, addresses.size(), timeout, settled).run(addresses);
+              const Sampling& sampling, std::chrono::milliseconds timeout,
+              const SampleSettled& settled) {
+    EchoRun(system, addresses.size(), sampling, timeout, settled).run(addresses);
 }
 
 }  // namespace
@@ -264,16 +289,19 @@ IcmpEchoProbe::~IcmpEchoProbe() = default;
 ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
     ProbeResult result;
     if (system_->library) {
-        echo_all(*system_, std::span(&address, 1), timeout_,
-                 [&result](std::size_t, ProbeResult outcome) { result = outcome; });
+        echo_all(*system_, std::span(&address, 1), Sampling{}, timeout_,
+                 [&result](std::size_t, int, ProbeResult outcome) { result = outcome; });
     }
     return result;
 }
 
-void IcmpEchoProbe::start_all(std::span<const std::string> addresses, RowSettled settled) const {
+void IcmpEchoProbe::start_all(std::span<const std::string> addresses, const Sampling& sampling,
+                              SampleSettled settled) const {
     auto fail_all = [&] {
         for (std::size_t row = 0; row < addresses.size(); ++row) {
-            settled(row, std::nullopt);
+            for (int sample = 0; sample < sampling.count; ++sample) {
+                settled(row, sample, std::nullopt);
+            }
         }
     };
     if (!system_->library) {
@@ -283,8 +311,9 @@ void IcmpEchoProbe::start_all(std::span<const std::string> addresses, RowSettled
     // The thread keeps the library and the addresses: the caller may let go of both as soon as
     // the last row is reported, while the thread still closes its echo handle.
     auto run = [system = system_,
-                rows = std::vector<std::string>(addresses.begin(), addresses.end()),
-                timeout = timeout_, settled] { echo_all(*system, rows, timeout, settled); };
+                rows = std::vector<std::string>(addresses.begin(), addresses.end()), sampling,
+                timeout = timeout_,
+                settled] { echo_all(*system, rows, sampling, timeout, settled); };
     if (!start_worker_thread(run)) {
         fail_all();
     }

@@ -19,21 +19,33 @@ inline std::string_view check_mode_name(CheckMode mode) {
     return mode == CheckMode::Icmp ? "ICMP" : "TCP";
 }
 
-// The delay in whole milliseconds, or nothing when the address did not answer in time.
-using ProbeResult = std::optional<std::int32_t>;
+// The delay of one sample in milliseconds (to the microsecond), or nothing when the address did
+// not answer in time.
+using ProbeResult = std::optional<double>;
 
 inline constexpr std::chrono::milliseconds kEchoTimeout{1500};
 inline constexpr std::chrono::milliseconds kConnectTimeout{1000};
 
-// Rounded to the nearest millisecond, so a reading is off by half a millisecond at most instead
-// of being biased low as a truncated one is.
-inline std::int32_t whole_milliseconds(std::chrono::steady_clock::duration elapsed) {
-    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-    return static_cast<std::int32_t>((micros + 500) / 1000);
+// A reading in milliseconds, kept to the microsecond: an answer from this machine takes a
+// fraction of a millisecond, which a whole-millisecond reading would hide.
+inline double milliseconds_of(std::chrono::steady_clock::duration elapsed) {
+    return static_cast<double>(
+               std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) /
+           1000.0;
 }
 
-// Told the outcome of one row; called from the probe's own threads, several at once.
-using RowSettled = std::function<void(std::size_t row, ProbeResult result)>;
+// How many times each address is measured, and how far apart one address's samples start at
+// least. Every address's k-th sample is due at the same moment, `spacing` after the (k-1)-th.
+struct Sampling {
+    int count = 1;
+    std::chrono::milliseconds spacing{200};
+};
+
+inline constexpr int kMaxSamples = 10;
+
+// Told the outcome of one sample of one row; called from the probe's own threads, several at
+// once.
+using SampleSettled = std::function<void(std::size_t row, int sample, ProbeResult result)>;
 
 class Probe {
   public:
@@ -42,11 +54,15 @@ class Probe {
     // One address, measured on the calling thread.
     virtual ProbeResult measure(const std::string& address) const = 0;
 
-    // Starts measuring every address at once and returns; `settled` hears of each row exactly
-    // once, as soon as it is known, and nothing touches `addresses` or the probe after the last
-    // call. This one runs `measure` on a thread per row; a row whose thread cannot be started
-    // fails at once.
-    virtual void start_all(std::span<const std::string> addresses, RowSettled settled) const;
+    // Starts measuring every address at once, `sampling.count` times each, and returns;
+    // `settled` hears of each sample of each row exactly once, as soon as it is known, and
+    // nothing touches `addresses` or the probe after the last call. A sample starts when it is
+    // due and not before its row's previous sample started `sampling.spacing` ago; the samples of
+    // one row overlap when an answer takes longer than the spacing, so a silent address costs
+    // one limit, not one per sample. This one runs `measure` on a thread per sample; a sample
+    // whose thread cannot be started fails at once.
+    virtual void start_all(std::span<const std::string> addresses, const Sampling& sampling,
+                           SampleSettled settled) const;
 };
 
 }  // namespace quorvi

@@ -1,7 +1,6 @@
 #include "latency/row_order.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <numeric>
 #include <tuple>
 
@@ -9,24 +8,28 @@ namespace quorvi {
 
 namespace {
 
-int rank(RowState state) {
-    switch (state) {
+// Within the answered rows, those without loss come first because their loss, 0, is the least.
+enum class Rank { Answered, LocalAnswer, Normal, NoAnswer };
+
+Rank rank(const RowResult& row) {
+    switch (row.state) {
         case RowState::Measured:
-            return 0;
+            return row.local_answer ? Rank::LocalAnswer : Rank::Answered;
         case RowState::Normal:
-            return 1;
+            return Rank::Normal;
         case RowState::Failed:
         case RowState::Measuring:
             break;
     }
-    return 2;
+    return Rank::NoAnswer;
 }
 
-// Only measured rows compare by delay; the figure of a "Normal" row is hidden from the user, so
-// sorting by it would look random.
-std::tuple<int, std::int32_t> sort_key(const RowResult& row) {
-    std::int32_t delay = row.state == RowState::Measured ? row.ms.value_or(0) : 0;
-    return {rank(row.state), delay};
+// Only measured rows compare by loss and delay; the figures of a "Normal" row are hidden from
+// the user, so sorting by them would look random.
+std::tuple<Rank, double, double> sort_key(const RowResult& row) {
+    Rank row_rank = rank(row);
+    bool shown = row.state == RowState::Measured;
+    return {row_rank, shown ? row.loss : 0.0, shown ? row.ms.value_or(0) : 0.0};
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The order of the address list after a check: fastest first.
+// The order of the address list after a check: the rows a user can rely on first.
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -8,8 +8,10 @@
 
 namespace quorvi {
 
-// Row indices in display order: measured rows by ascending delay (0 first), then "Normal" rows,
-// then failed and unmeasured rows. Rows that tie keep their previous order.
+// Row indices in display order: measured rows without loss by ascending median delay; then
+// measured rows with loss, by loss and then median; then rows answered locally (whose figures
+// say nothing of distance), likewise; then "Normal" rows; then failed and unmeasured rows. Rows
+// that tie keep their previous order.
 std::vector<std::size_t> delay_order(std::span<const RowResult> rows);
 
 }  // namespace quorvi

@@ -30,35 +30,40 @@ ProbeResult TcpConnectProbe::measure(const std::string& address) const {
     ProbeResult result;
     ConnectionSet connections;
     const std::optional<std::uint32_t> target = parse_ipv4(address);
-    connect_all(connections, std::span(&target, 1), port_, timeout_,
-                [&result](std::size_t, ProbeResult outcome) { result = outcome; });
+    connect_all(connections, std::span(&target, 1), port_, timeout_, Sampling{},
+                [&result](std::size_t, int, ProbeResult outcome) { result = outcome; });
     return result;
 }
 
-void TcpConnectProbe::start_all(std::span<const std::string> addresses, RowSettled settled) const {
+void TcpConnectProbe::start_all(std::span<const std::string> addresses, const Sampling& sampling,
+                                SampleSettled settled) const {
     // The connecting thread keeps copies of everything: the caller may let go of the addresses
-    // and this probe as soon as the last row is reported.
-    auto run = [targets = parse_targets(addresses), port = port_, timeout = timeout_, settled]() {
-        // Every row must be reported whatever happens, or the check would wait for it forever.
-        std::vector<bool> reported(targets.size(), false);
-        auto report = [&](std::size_t row, ProbeResult result) {
-            reported[row] = true;
-            settled(row, result);
+    // and this probe as soon as the last sample is reported.
+    auto run = [targets = parse_targets(addresses), port = port_, timeout = timeout_, sampling,
+                settled]() {
+        // Every sample must be reported whatever happens, or the check would wait for it forever.
+        const auto count = static_cast<std::size_t>(sampling.count);
+        std::vector<bool> reported(targets.size() * count, false);
+        auto report = [&](std::size_t row, int sample, ProbeResult result) {
+            reported[row * count + static_cast<std::size_t>(sample)] = true;
+            settled(row, sample, result);
         };
         try {
             ConnectionSet connections;
-            connect_all(connections, targets, port, timeout, report);
+            connect_all(connections, targets, port, timeout, sampling, report);
         } catch (const std::exception&) {
-            for (std::size_t row = 0; row < targets.size(); ++row) {
-                if (!reported[row]) {
-                    settled(row, std::nullopt);
+            for (std::size_t id = 0; id < reported.size(); ++id) {
+                if (!reported[id]) {
+                    settled(id / count, static_cast<int>(id % count), std::nullopt);
                 }
             }
         }
     };
     if (!start_worker_thread(run)) {
         for (std::size_t row = 0; row < addresses.size(); ++row) {
-            settled(row, std::nullopt);
+            for (int sample = 0; sample < sampling.count; ++sample) {
+                settled(row, sample, std::nullopt);
+            }
         }
     }
 }

@@ -18,10 +18,11 @@ class TcpConnectProbe final : public Probe {
     // or reset connection fails too; only an established one counts.
     ProbeResult measure(const std::string& address) const override;
 
-    // Every connection is started from one thread, which then waits for all of them together:
-    // a thousand rows cost a thousand sockets, not a thousand threads (starting a thread can
-    // take milliseconds, which a check of a thousand rows would pay in full).
-    void start_all(std::span<const std::string> addresses, RowSettled settled) const override;
+    // Every connection is started from one thread, which waits for all of them together: a
+    // thousand rows cost a thousand sockets per sample in flight, not a thousand threads (starting
+    // a thread can take milliseconds, which a check of a thousand rows would pay in full).
+    void start_all(std::span<const std::string> addresses, const Sampling& sampling,
+                   SampleSettled settled) const override;
 
   private:
     std::uint16_t port_;

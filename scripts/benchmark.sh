@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the native benchmarks and runs each with repetitions, printing medians; then times a
-# hosts write of the command line against Debian's hostsed. The machine is shared and noisy:
+# Builds the native benchmarks and runs each with repetitions, printing medians; times checks of
+# a thousand rows against their budget (scripts/delay-line-test.sh); then times a hosts write of
+# the command line against Debian's hostsed. The machine is shared and noisy:
 # compare medians and ratios, not single runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +56,17 @@ print(f"{sys.argv[2]}: quorvi-hosts {quorvi * 1000:.0f} ms, hostsed {hostsed * 1
       f"ratio {quorvi / hostsed:.3f}")
 PYTHON
 }
+
+# A check of a thousand rows, four samples each, against its budget of three spacings and one
+# limit (plus 15 %), natively and, with a Windows build, under Wine; in private network
+# namespaces, so only as root.
+if [[ $(id -u) -eq 0 ]]; then
+    windows_build=()
+    [[ -f build/windows/cli/quorvi-hosts.exe ]] && windows_build=(build/windows)
+    echo "=== check of 1,043 rows (1,000 answering), medians of 3"
+    DELAY_LINE_PARTS=thousand scripts/delay-line-test.sh build/native "${windows_build[@]}" |
+        grep -E "^===|check of|not asserted|FAIL" || true
+fi
 
 echo "=== hosts write, $(wc -l <"$work/template") lines, medians of $runs"
 compare clean "$program clean 101 $files" "hostsed -f $work/hosts drop store.example.net"

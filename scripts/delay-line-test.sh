@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Accuracy and check-run figures of the latency probes against a delay line: two private network
-# namespaces joined by tests/delay_line, with known one-way delays per far address. Asserts the
-# median error of both probes and the order of the rows, then times a check of a thousand
-# loopback addresses plus closed, silent and unroutable ones. Nothing leaves the namespaces.
+# namespaces joined by tests/delay_line, with known one-way delays per far address, one address
+# alternating its delay (jitter) and one losing every second exchange (loss). Asserts every
+# sample's error, the median, loss and jitter of each row, their order, the spacing of one
+# address's samples (from the delay line's log), the local-answer flag and warning (a
+# documentation address on the near side's loopback against a private one), then times checks of
+# a thousand loopback addresses plus closed, silent and unroutable ones with one and with four
+# samples. Nothing leaves the namespaces.
 # Needs root, /dev/net/tun and `ip netns`; skips with a message otherwise.
 #
 #   scripts/delay-line-test.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]    (default build/native)
+#
+# DELAY_LINE_PARTS=thousand runs only the timed checks of a thousand rows (scripts/benchmark.sh).
 #
 # With a Windows build, its program is measured too, under Wine with a private prefix whose
 # wineserver runs inside the near namespace (Wine creates sockets in the wineserver).
@@ -46,8 +52,10 @@ ip netns add "$far"
 ip -n "$near" link set lo up
 ip -n "$far" link set lo up
 
-# One-way delays in ms; 10.201.9.x is dropped, so it never answers.
-"$forwarder" "$near" "$far" 10.201.0.5=5 10.201.0.20=20 10.201.0.60=60 >"$work/forwarder.log" &
+# One-way delays in ms; .30 alternates 20 and 40 ms, .40 loses every second exchange; 10.201.9.x is
+# dropped, so it never answers.
+"$forwarder" "$near" "$far" 10.201.0.5=5 10.201.0.20=20 10.201.0.60=60 10.201.0.30=20,40 \
+    10.201.0.40=20,drop >"$work/forwarder.log" &
 pids+=($!)
 for _ in $(seq 100); do
     grep -q ready "$work/forwarder.log" 2>/dev/null && break
@@ -56,8 +64,12 @@ done
 grep -q ready "$work/forwarder.log" || skip "the delay line could not create its TUN devices"
 ip -n "$near" addr add 10.201.0.1/16 dev qvnear
 ip -n "$near" link set qvnear up
-for host in 5 20 60; do ip -n "$far" addr add "10.201.0.$host/16" dev qvfar; done
+for host in 5 20 30 40 60; do ip -n "$far" addr add "10.201.0.$host/16" dev qvfar; done
 ip -n "$far" link set qvfar up
+# Answered on the near side itself, in microseconds: a documentation address (as a VPN's or a
+# proxy's fake address would be) and a private one.
+ip -n "$near" addr add 198.51.100.77/32 dev lo
+ip -n "$near" addr add 192.168.77.1/32 dev lo
 
 listen='
 import socket, sys
@@ -86,9 +98,10 @@ Time_Out_EN=Time out
 Time_Out_TCP_EN=Connection failed
 [Delay line]
 ZH=延迟线
-ID=1,2
-1=Delay line|延迟线|10.201.9.9,10.201.0.60,10.201.0.5,10.201.0.20|delay.test|Known delays.|已知延迟。|8080
+ID=1,2,3
+1=Delay line|延迟线|10.201.9.9,10.201.0.40,10.201.0.60,10.201.0.30,10.201.0.5,10.201.0.20|delay.test|Known delays.|已知延迟。|8080
 2=Thousand rows|千行|$loopback,$others|many.test|Loopback and delay line.|回环与延迟线。|9
+3=Local answers|本地应答|192.168.77.1,198.51.100.77|local.test|Answered here.|本机应答。|9
 #end_quorvi
 CATALOGUE
 
@@ -97,6 +110,8 @@ import json, os, statistics, subprocess, sys, time
 
 program = json.loads(os.environ["PROGRAM"])
 tolerance = int(os.environ["TOLERANCE_MS"])
+# A busy machine delays single samples (the delay line's own thread among them), so the figures
+# asserted are medians over all runs; the spread is printed.
 print(f"=== {os.environ['LABEL']}: medians within {tolerance} ms of the round trip")
 
 def check(entry, *extra):
@@ -114,66 +129,126 @@ def check(entry, *extra):
         sys.exit(f"{' '.join(command)}: exit status {run.returncode}\n{run.stderr}")
     return json.loads(run.stdout), time.monotonic() - started
 
+def opens_per_address():
+    opens = {}
+    with open(os.environ["FORWARDER_LOG"]) as log:
+        for line in log:
+            if line.startswith("open "):
+                _, address, micros = line.split()
+                opens.setdefault(address, []).append(int(micros) / 1000)
+    return opens
+
 failed = False
-runs = 11
-for mode in ("tcp", "icmp"):
-    samples = {}
-    expected = ["10.201.0.5", "10.201.0.20", "10.201.0.60", "10.201.9.9"]
-    reordered = 0
+def fail(message):
+    global failed
+    print(f"  FAIL: {message}")
+    failed = True
+
+parts = os.environ.get("DELAY_LINE_PARTS", "accuracy,thousand").split(",")
+runs = 7 if "accuracy" in parts else 0
+expected = ["10.201.0.5", "10.201.0.20", "10.201.0.30", "10.201.0.60", "10.201.0.40", "10.201.9.9"]
+round_trip = {"10.201.0.5": 10, "10.201.0.20": 40, "10.201.0.60": 120}
+errors = []
+opened_before = opens_per_address()
+for mode in ("tcp", "icmp") if runs else ():
+    rows_of = {}
+    misordered = 0
     for _ in range(runs):
         result, _ = check("1", "--mode", mode)
-        reordered += [row["address"] for row in result["rows"]] != expected
+        misordered += [row["address"] for row in result["rows"]] != expected
+        if result["warning"] is not None:
+            fail(f"{mode}: a warning without local answers: {result['warning']}")
         for row in result["rows"]:
-            samples.setdefault(row["address"], []).append(row["ms"])
-    # Single runs may be disturbed by a busy machine; the order of the medians must hold.
-    medians = {a: statistics.median(v) for a, v in samples.items() if None not in v}
-    by_median = sorted(medians, key=medians.get) + [a for a in expected if a not in medians]
-    print(f"{mode}: order of the medians {by_median}; {reordered} of {runs} runs ordered otherwise")
-    if by_median != expected:
-        failed = True
-    if any(ms is not None for ms in samples["10.201.9.9"]):
-        print(f"{mode}: the dropped address answered")
-        failed = True
-    for host, one_way in ((5, 5), (20, 20), (60, 60)):
-        values = samples[f"10.201.0.{host}"]
-        if None in values:
-            print(f"{mode}: 10.201.0.{host} failed in some runs: {values}")
-            failed = True
+            rows_of.setdefault(row["address"], []).append(row)
+    print(f"{mode}: {runs - misordered} of {runs} runs in the order {expected}")
+    if misordered > 1:
+        fail(f"{mode}: {misordered} runs ordered otherwise")
+    for address, trip in round_trip.items():
+        samples = [s for row in rows_of[address] for s in row["samples"]]
+        if None in samples or len(samples) != 4 * runs:
+            fail(f"{mode} {address}: samples {samples}")
             continue
-        # Readings are whole milliseconds; the mean shows the error below that step.
-        median = statistics.median(values)
-        error = median - 2 * one_way
-        mean_error = statistics.mean(values) - 2 * one_way
-        print(f"{mode} {one_way:>2} ms one way: median {median} ms over {runs} runs, "
-              f"error {error:+} ms, mean error {mean_error:+.2f} ms "
-              f"(samples {min(values)}..{max(values)})")
+        sample_errors = [s - trip for s in samples]
+        errors += [abs(e) for e in sample_errors]
+        medians = [row["median_ms"] for row in rows_of[address]]
+        error = statistics.median(sample_errors)
+        print(f"{mode} {address} ({trip} ms round trip): {len(samples)} samples, median error "
+              f"{error:+.3f} ms, 90th percentile {sorted(map(abs, sample_errors))[int(len(samples) * 0.9)]:.3f} ms; "
+              f"row medians {min(medians):.3f}..{max(medians):.3f} ms")
         if abs(error) > tolerance:
-            failed = True
+            fail(f"{mode} {address}: median error over {tolerance} ms")
+    # 40 and 80 ms in turn: two samples of each per row (their medians over all runs near 40 and
+    # 80 ms), jitter 40, no loss. A row's median is the mean of a 40 and an 80 ms sample.
+    alternating = rows_of["10.201.0.30"]
+    low = statistics.median(s for r in alternating for s in sorted(r["samples"])[:2])
+    high = statistics.median(s for r in alternating for s in sorted(r["samples"])[2:])
+    median = statistics.median(r["median_ms"] for r in alternating)
+    jitter = statistics.median(r["jitter_ms"] for r in alternating)
+    if (any(r["loss"] for r in alternating) or abs(low - 40) > tolerance
+            or abs(high - 80) > tolerance or abs(jitter - 40) > 2 * tolerance):
+        fail(f"{mode} alternating 40/80 ms: {alternating}")
+    # Every second exchange lost: every other sample answers, loss one half, median 40. Which
+    # two depends on the exchanges the delay line saw before (a retransmitted SYN counts too).
+    lossy = rows_of["10.201.0.40"]
+    lossy_median = statistics.median(s for r in lossy for s in r["samples"] if s is not None)
+    alternate = ([True, False, True, False], [False, True, False, True])
+    if (any([s is not None for s in r["samples"]] not in alternate for r in lossy)
+            or any(r["loss"] != 0.5 for r in lossy) or abs(lossy_median - 40) > tolerance):
+        fail(f"{mode} every second exchange lost: {lossy}")
+    print(f"{mode}: alternating row samples {low:.3f} and {high:.3f} ms, row median {median:.3f} "
+          f"ms, jitter {jitter:.3f} ms; lossy row samples {lossy_median:.3f} ms, loss "
+          f"{statistics.median(r['loss'] for r in lossy)}")
+    if any(row["ms"] is not None for row in rows_of["10.201.9.9"]):
+        fail(f"{mode}: the dropped address answered")
+
+    local, _ = check("3", "--mode", mode)
+    flags = {row["address"]: row["flag"] for row in local["rows"]}
+    print(f"{mode}: local answers flagged {flags}, warning {local['warning'] is not None}")
+    if flags != {"198.51.100.77": "local_answer", "192.168.77.1": None} or not local["warning"]:
+        fail(f"{mode}: local answers {local}")
+    if [row["address"] for row in local["rows"]] != ["192.168.77.1", "198.51.100.77"]:
+        fail(f"{mode}: the flagged row is not after the others")
+if errors:
+    print(f"every sample: median error {statistics.median(errors):.3f} ms, "
+          f"95th percentile {sorted(errors)[int(len(errors) * 0.95)]:.3f} ms (absolute)")
+
+    # One address's samples start at least 200 ms apart: the delay line saw their exchanges
+    # open (a little late when it was not scheduled at once, which the margin allows for).
+    gaps = []
+    for address, times in opens_per_address().items():
+        times = times[len(opened_before.get(address, [])):]
+        gaps += [b - a for a, b in zip(times, times[1:])]
+    gaps.sort()
+    print(f"exchanges of one address: median {statistics.median(gaps):.1f} ms apart, 5th "
+          f"percentile {gaps[len(gaps) // 20]:.1f} ms, closest {gaps[0]:.1f} ms")
+    if statistics.median(gaps) < 195:
+        fail("one address's samples started less than 200 ms apart")
 
 # The check's own time (from the program's JSON) is what the limit is about; the whole process
 # also starts the program and locates every row, which under Wine costs seconds of its own.
-for mode, limit in (("tcp", 1.0), ("icmp", 1.5)):
-    durations, processes = [], []
-    for _ in range(3):
-        result, seconds = check("2", "--mode", mode)
-        rows = result["rows"]
-        answered = sum(row["ms"] is not None for row in rows)
-        durations.append(result["seconds"])
-        processes.append(seconds)
-        if len(rows) != 1043 or answered < 1000:
-            print(f"thousand rows, {mode}: {len(rows)} rows, {answered} answered")
-            failed = True
-    median = statistics.median(durations)
-    print(f"{mode} check of 1043 rows (1000 loopback, 3 through the delay line, 20 dropped, "
-          f"20 unroutable): median {median:.3f} s = {median / limit:.2f} of the {limit} s limit "
-          f"(runs {', '.join(f'{d:.3f}' for d in durations)}; whole process "
-          f"{statistics.median(processes):.2f} s)")
-    if median >= limit + 0.3:
-        if os.environ["BOUND_THOUSAND"] == "1":
-            failed = True
-        else:
-            print("  (not asserted here: each socket or echo request costs Wine a fraction of a "
-                  "millisecond to start)")
+for mode, limit in (("tcp", 1.0), ("icmp", 1.5)) if "thousand" in parts else ():
+    for samples in (1, 4):
+        budget = (samples - 1) * 0.2 + limit
+        durations, processes = [], []
+        for _ in range(3):
+            result, seconds = check("2", "--mode", mode, "--samples", str(samples))
+            rows = result["rows"]
+            answered = sum(row["ms"] is not None for row in rows)
+            durations.append(result["seconds"])
+            processes.append(seconds)
+            if len(rows) != 1043 or answered < 1000:
+                fail(f"thousand rows, {mode}: {len(rows)} rows, {answered} answered")
+        median = statistics.median(durations)
+        print(f"{mode} check of 1043 rows x {samples} samples (1000 loopback, 3 through the delay "
+              f"line, 20 dropped, 20 unroutable): median {median:.3f} s = {median / budget:.2f} of "
+              f"its {budget:.1f} s budget (runs {', '.join(f'{d:.3f}' for d in durations)}; "
+              f"whole process {statistics.median(processes):.2f} s)")
+        if median >= budget * 1.15 and samples == 4 or median >= budget + 0.3 and samples == 1:
+            if os.environ["BOUND_THOUSAND"] == "1":
+                fail(f"{mode} x {samples}: over its budget")
+            else:
+                print("  (not asserted here: each socket or echo request costs Wine a fraction of "
+                      "a millisecond to start)")
 sys.exit(1 if failed else 0)
 PYTHON
 
@@ -183,8 +258,12 @@ echo '{"3166-1": [{"alpha_2": "US", "name": "United States"}]}' >"$work/iso.json
 "$cli" ipdb build --out "$work/quorvi_IP.dat" --geoip "$work/geoip" --iso-codes "$work/iso.json" \
     >/dev/null
 
-export NEAR="$near" CATALOGUE="$work/catalogue.ini" DATABASE="$work/quorvi_IP.dat"
-LABEL="native" PROGRAM="[\"$cli\"]" TOLERANCE_MS=2 BOUND_THOUSAND=1 python3 "$work/measure.py"
+export NEAR="$near" CATALOGUE="$work/catalogue.ini" DATABASE="$work/quorvi_IP.dat" \
+    FORWARDER_LOG="$work/forwarder.log"
+# Both programs are measured even when the first fails, so that every figure is printed.
+status=0
+LABEL="native" PROGRAM="[\"$cli\"]" TOLERANCE_MS=2 BOUND_THOUSAND=1 python3 "$work/measure.py" ||
+    status=1
 if [[ -n "$windows_build" ]]; then
     export WINEDEBUG=-all
     ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineboot -i >/dev/null 2>&1 || true
@@ -193,6 +272,7 @@ if [[ -n "$windows_build" ]]; then
     # Wine passes echo requests and socket calls through its own services, which adds a few ms.
     LABEL="windows under Wine" TOLERANCE_MS=8 BOUND_THOUSAND=0 \
         PROGRAM="[\"env\", \"WINEPREFIX=$wine_prefix\", \"wine\", \"$windows_build/cli/quorvi-hosts.exe\"]" \
-        python3 "$work/measure.py"
+        python3 "$work/measure.py" || status=1
 fi
+((status == 0)) || { echo "delay line failed"; exit 1; }
 echo "delay line passed"

@@ -33,6 +33,8 @@ BUTTON_TEXTS = {CHECK_BUTTON: "Check", APPLY_BUTTON: "Apply", CLEAN_BUTTON: "Cle
                 1010: "Hosts_Notepad", 1011: "Blog"}
 ADDRESS_COLUMN_TEXTS = ["IP", "Location", "Delay"]
 NOTICE_COLUMN_TEXTS = ["Hosts_rules_domain"]
+# The check's loss and jitter columns have built-in titles after the catalogue's.
+CHECK_COLUMN_TITLES = {"EN": ["Loss", "Jitter"], "SC": ["丢包", "抖动"]}
 COUNTRY_COUNT = 231
 WINDOW_SIZE_96 = (649, 419)
 ADDRESS_LIST_SIZE_96 = (355, 298)
@@ -306,10 +308,10 @@ def check_interface_texts(session, catalogue):
     for control, key in BUTTON_TEXTS.items():
         check(f"caption of button {key}", session.drive("text", control).removesuffix("\n"),
               catalogue.interface_text(key, language))
-    for control, keys in ((ADDRESS_LIST, ADDRESS_COLUMN_TEXTS),
-                          (NOTICE_LIST, NOTICE_COLUMN_TEXTS)):
+    for control, keys, built_in in ((ADDRESS_LIST, ADDRESS_COLUMN_TEXTS, CHECK_COLUMN_TITLES[language]),
+                                    (NOTICE_LIST, NOTICE_COLUMN_TEXTS, [])):
         check(f"column titles of list {control}", session.lines("columns", control),
-              [catalogue.interface_text(key, language) for key in keys])
+              [catalogue.interface_text(key, language) for key in keys] + built_in)
 
 
 def check_started_window(session):
@@ -365,6 +367,26 @@ def no_end_marker(session):
         check("exit code", session.drive("press-ok", "--exit").strip(), "0")
     if BACKUP in session.server.asked:
         raise Failure("the backup was asked for, though the primary answered")
+
+
+def address_columns_fit(session):
+    """Forty of the widest dotted quads after a check: the five columns fit beside the vertical
+    scroll bar, with no horizontal one."""
+    addresses = ",".join(f"255.255.255.{200 + n}" for n in range(40))
+    catalogue = Catalogue(with_values(session.example.text, "Loopback", {
+        "ID": "1,2,5", "5": f"Wide rows|宽行|{addresses}|wide.test|Wide.|宽。|9"}))
+    session.server.serve({PRIMARY: catalogue.crlf_bytes()})
+    caption = {"EN": "Quorvi Hosts Editor - Loopback - Wide rows - Checking Mode: TCP",
+               "SC": "Quorvi Hosts Editor - Loopback - 宽行 - 测速模式: TCP"}
+    with session.program(*session.sources()):
+        session.drive("press-ok")
+        session.drive("wait-rows", NOTICE_LIST)
+        session.drive("show", "5", caption[session.language])
+        session.drive("check", CHECK_BUTTON)
+        check("scroll bars of the address list", session.lines("scroll-bars", ADDRESS_LIST),
+              ["vertical"])
+        session.screenshot(f"address-columns-{session.language}-{session.dpi}dpi.png")
+        session.close()
 
 
 def buttons_before_an_entry(session):
@@ -551,6 +573,8 @@ SCENARIOS = [
     ("start-up EN", start_up, "EN", 96),
     ("start-up SC", start_up, "SC", 96),
     ("start-up EN at 144 DPI", start_up, "EN", 144),
+    ("address columns fit EN", address_columns_fit, "EN", 96),
+    ("address columns fit SC at 144 DPI", address_columns_fit, "SC", 144),
     ("missing location database EN", missing_database, "EN", 96),
     ("missing location database SC", missing_database, "SC", 96),
     ("catalogue without its end marker EN", no_end_marker, "EN", 96),

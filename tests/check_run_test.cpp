@@ -19,7 +19,7 @@ namespace quorvi {
 namespace {
 
 DelayColumn english_tcp_column() {
-    return DelayColumn({"Measuring...", "Connection failed", "Normal"}, CheckMode::Tcp, false);
+    return DelayColumn({"Measuring...", "Connection failed", "Normal", ""}, CheckMode::Tcp, false);
 }
 
 // Answers with the figure after "ms=" in the address, or not at all; every call waits until
@@ -90,7 +90,7 @@ TEST(CheckRun, MeasuresEveryRowAtOnceAndReportsEach) {
         ++waits;
     };
 
-    std::vector<RowResult> results = run_check(addresses, probe, column, hooks);
+    std::vector<RowResult> results = run_check(addresses, probe, column, Sampling{}, hooks);
 
     EXPECT_EQ(probe.most_inside(), kRows) << "every worker runs at the same time";
     EXPECT_GT(waits, 0u);
@@ -107,7 +107,7 @@ TEST(CheckRun, MeasuresEveryRowAtOnceAndReportsEach) {
 TEST(CheckRun, NoRowsFinishAtOnce) {
     DelayColumn column = english_tcp_column();
     GatheringProbe probe(0);
-    EXPECT_TRUE(run_check({}, probe, column).empty());
+    EXPECT_TRUE(run_check({}, probe, column, Sampling{4}).empty());
 }
 
 // A thousand loopback addresses answer, a few closed ports refuse and a few silent ones run
@@ -150,7 +150,7 @@ TEST(CheckRun, ThousandLoopbackAddressesWithinTheSlowestLimit) {
         }
     };
     auto start = Clock::now();
-    std::vector<RowResult> results = run_check(addresses, probe, column, hooks);
+    std::vector<RowResult> results = run_check(addresses, probe, column, Sampling{}, hooks);
     std::chrono::duration<double> elapsed = Clock::now() - start;
 
     std::size_t measured = 0;
@@ -171,6 +171,65 @@ TEST(CheckRun, ThousandLoopbackAddressesWithinTheSlowestLimit) {
     auto [earliest, latest] =
         std::minmax_element(silent_rows_ended.begin(), silent_rows_ended.end());
     EXPECT_LT(*latest - *earliest, 3 * limit) << "the silent rows wait together";
+}
+
+// Reports each address's scripted samples from its own thread, last sample first, so that a run
+// which took a row's first report for the whole row would show.
+class ScriptedSamplesProbe : public Probe {
+  public:
+    using Script = std::map<std::string, std::vector<ProbeResult>>;
+    explicit ScriptedSamplesProbe(Script script) : script_(std::move(script)) {}
+
+    ProbeResult measure(const std::string&) const override { return std::nullopt; }
+
+    void start_all(std::span<const std::string> addresses, const Sampling& sampling,
+                   SampleSettled settled) const override {
+        std::vector<std::vector<ProbeResult>> rows;
+        for (const std::string& address : addresses) {
+            rows.push_back(script_.at(address));
+        }
+        std::thread([rows, count = sampling.count, settled] {
+            for (int sample = count - 1; sample >= 0; --sample) {
+                for (std::size_t row = 0; row < rows.size(); ++row) {
+                    settled(row, sample, rows[row].at(static_cast<std::size_t>(sample)));
+                }
+            }
+        }).detach();
+    }
+
+  private:
+    Script script_;
+};
+
+TEST(CheckRun, EachRowAddsUpAllItsSamples) {
+    const std::vector<std::string> addresses{"203.0.113.9", "10.0.0.1", "198.51.100.3"};
+    ScriptedSamplesProbe probe(
+        {{"203.0.113.9", {10, 30, 20, 40}},
+         {"10.0.0.1", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+         {"198.51.100.3", {0.2, 0.1, std::nullopt, 0.3}}});
+    std::mutex mutex;
+    std::vector<std::vector<RowState>> reported(addresses.size());
+    CheckRunHooks hooks;
+    hooks.on_row = [&](std::size_t row, const RowResult& result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reported[row].push_back(result.state);
+    };
+    std::vector<RowResult> rows =
+        run_check(addresses, probe, english_tcp_column(), Sampling{4}, hooks);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].samples, (std::vector<ProbeResult>{10, 30, 20, 40}));
+    EXPECT_EQ(rows[0].ms, 25);
+    EXPECT_EQ(rows[0].text, "25");
+    EXPECT_DOUBLE_EQ(rows[0].jitter_ms, 50.0 / 3);
+    EXPECT_EQ(rows[1].state, RowState::Failed);
+    EXPECT_EQ(rows[1].text, "Connection failed");
+    EXPECT_EQ(rows[1].loss, 1);
+    EXPECT_EQ(rows[2].loss, 0.25);
+    EXPECT_TRUE(rows[2].local_answer);
+    std::lock_guard<std::mutex> lock(mutex);
+    for (std::size_t row = 0; row < reported.size(); ++row) {
+        EXPECT_EQ(reported[row].size(), 2u) << "measuring, then once with every sample in";
+    }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class HeldProbe : public Probe {
 CheckRequest request_for(std::vector<std::string> addresses) {
     CheckRequest request;
     request.addresses = std::move(addresses);
-    request.texts = {"Measuring...", "Connection failed", "Normal"};
+    request.texts = {"Measuring...", "Connection failed", "Normal", ""};
     return request;
 }
 
@@ -117,6 +117,48 @@ TEST(CheckSession, TheRunOutlivesTheSessionOnItsOwnMemory) {
     session.reset();
     late.reset();
     gate->release();
+}
+
+// Answers every sample with the figure its address is given, or not at all.
+class FixedProbe : public Probe {
+  public:
+    explicit FixedProbe(std::map<std::string, double> answers) : answers_(std::move(answers)) {}
+    ProbeResult measure(const std::string& address) const override {
+        auto found = answers_.find(address);
+        return found == answers_.end() ? ProbeResult() : ProbeResult(found->second);
+    }
+
+  private:
+    std::map<std::string, double> answers_;
+};
+
+TEST(CheckSession, SamplesPerAddressAndTheLocalAnswerWarning) {
+    const std::map<std::string, double> answers{
+        {"198.51.100.7", 0.1}, {"10.0.0.2", 0.1}, {"203.0.113.5", 40}, {"203.0.113.6", 60}};
+    const struct {
+        std::vector<std::string> addresses;
+        int samples;
+        std::size_t taken;
+        bool warned;
+    } cases[] = {
+        {{"198.51.100.7", "203.0.113.5"}, CheckRequest::kDefaultSamples, 4, true},
+        {{"198.51.100.7", "203.0.113.5", "203.0.113.6"}, 1, 1, false},
+        {{"10.0.0.2", "203.0.113.5", "silent"}, 0, 1, false},
+        {{"198.51.100.7", "silent"}, 11, kMaxSamples, true},
+    };
+    for (const auto& c : cases) {
+        CheckRequest request = request_for(c.addresses);
+        request.texts.local_answer_warning = "answered locally";
+        request.samples = c.samples;
+        request.limit = std::chrono::milliseconds(1);
+        CheckSession session(request, {}, std::make_unique<FixedProbe>(answers));
+        const CheckOutcome& outcome = session.wait();
+        ASSERT_EQ(outcome.rows.size(), c.addresses.size());
+        for (const RowResult& row : outcome.rows) {
+            EXPECT_EQ(row.samples.size(), c.taken) << c.samples << " asked";
+        }
+        EXPECT_EQ(outcome.warning, c.warned ? "answered locally" : "") << c.addresses[0];
+    }
 }
 
 TEST(CheckSession, MeasuresRealConnections) {

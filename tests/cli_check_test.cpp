@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "cli_run.h"
@@ -63,11 +65,48 @@ TEST(CliCheck, TcpRowsInDelayOrderAsJson) {
         ASSERT_TRUE(rows[i]["ms"].is_number()) << rows[i];
         EXPECT_EQ(rows[i]["delay"], std::to_string(rows[i]["ms"].get<int>()));
     }
+    for (int i : {0, 1}) {
+        ASSERT_EQ(rows[i]["samples"].size(), 4u) << "four samples unless told otherwise";
+        for (const nlohmann::json& sample : rows[i]["samples"]) {
+            EXPECT_TRUE(sample.is_number()) << rows[i];
+        }
+        EXPECT_EQ(rows[i]["ms"], std::lround(rows[i]["median_ms"].get<double>())) << rows[i];
+        EXPECT_EQ(rows[i]["loss"], 0);
+        EXPECT_TRUE(rows[i]["jitter_ms"].is_number());
+        EXPECT_EQ(rows[i]["flag"], nullptr) << "loopback answers fast by nature";
+    }
     EXPECT_EQ(rows[2], (nlohmann::json{{"address", "127.0.0.2"},
                                        {"location", ""},
                                        {"delay", "Connection failed"},
-                                       {"ms", nullptr}}));
+                                       {"ms", nullptr},
+                                       {"samples", {nullptr, nullptr, nullptr, nullptr}},
+                                       {"median_ms", nullptr},
+                                       {"loss", 1},
+                                       {"jitter_ms", 0},
+                                       {"flag", nullptr}}));
     EXPECT_EQ(rows[3]["address"], "127.1.2.3") << "failures keep the list's order";
+    EXPECT_EQ(check_json["warning"], nullptr);
+}
+
+TEST(CliCheck, SamplesOptionAndTextRows) {
+    TestListener first("127.0.0.1", 0);
+    ASSERT_TRUE(first.listening());
+    std::string port = std::to_string(first.port());
+    CliRun json = check({"--json", "check", "1", "--port", port, "--samples", "1"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    for (const nlohmann::json& row : nlohmann::json::parse(json.out)["rows"]) {
+        EXPECT_EQ(row["samples"].size(), 1u) << row;
+    }
+    CliRun text = check({"--lang", "EN", "check", "1", "--port", port, "--samples", "2"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(std::regex_search(
+        text.out, std::regex(R"(\n  127\.0\.0\.1  \d+ ms  loss 0%  jitter \d+ ms\n)")))
+        << text.out;
+    EXPECT_NE(text.out.find("\n  127.0.0.2  Connection failed  loss 100%\n"), std::string::npos)
+        << text.out;
+    for (const char* samples : {"0", "11", "-1", "two", "2.5"}) {
+        EXPECT_EQ(check({"check", "1", "--samples", samples}).status, 2) << samples;
+    }
 }
 
 TEST(CliCheck, ReverseProxyRowsShowNormal) {

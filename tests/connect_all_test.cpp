@@ -1,4 +1,5 @@
 #include "latency/connect_all.h"
+#include "latency/sample_schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quorvi {
@@ -135,8 +137,8 @@ TEST(ConnectAll, ReadingsEndWhereEachRowIsNoticedBetweenStarts) {
         }
         std::vector<std::vector<Outcome>> reports(scenario.rows.size());
         connect_all(
-            connections, targets, 443, scenario.limit,
-            [&](std::size_t row, ProbeResult result) {
+            connections, targets, 443, scenario.limit, Sampling{},
+            [&](std::size_t row, int, ProbeResult result) {
                 auto at = std::chrono::duration_cast<milliseconds>(connections.now() -
                                                                    Clock::time_point{});
                 reports.at(row).push_back({result, static_cast<int>(at.count())});
@@ -149,6 +151,72 @@ TEST(ConnectAll, ReadingsEndWhereEachRowIsNoticedBetweenStarts) {
         }
         EXPECT_EQ(connections.abandoned(), scenario.abandoned);
     }
+}
+
+// Four samples of three rows, every start costing 2 ms: each row's k-th sample is due 50 ms after
+// its (k-1)-th, the silent row's samples wait out their limits side by side, and a row whose
+// first connection was slow to start still keeps its distance.
+TEST(ConnectAll, SamplesOfARowStartASpacingApart) {
+    constexpr int kSamples = 4;
+    const Sampling sampling{kSamples, milliseconds(50)};
+    // Script entries are connection requests: row * samples + sample.
+    std::vector<RowScript> script;
+    for (int row = 0; row < 3; ++row) {
+        for (int sample = 0; sample < kSamples; ++sample) {
+            if (row == 0) {
+                script.push_back(settles(10 + sample));
+            } else if (row == 1) {
+                script.push_back(sample % 2 == 0 ? settles(20) : kNeverSettles);
+            } else {
+                script.push_back(kNeverSettles);
+            }
+        }
+    }
+    ScriptedConnections connections(milliseconds(2), script);
+    std::vector<std::optional<std::uint32_t>> targets(3, 0x0100007F);
+    std::vector<std::vector<Outcome>> reports(3, std::vector<Outcome>(kSamples, {0, -1}));
+    connect_all(
+        connections, targets, 443, milliseconds(100), sampling,
+        [&](std::size_t row, int sample, ProbeResult result) {
+            auto at =
+                std::chrono::duration_cast<milliseconds>(connections.now() - Clock::time_point{});
+            Outcome& outcome = reports.at(row).at(static_cast<std::size_t>(sample));
+            EXPECT_EQ(outcome.reported_at_ms, -1) << row << "/" << sample << " reported once";
+            outcome = {result, static_cast<int>(at.count())};
+        },
+        [&connections] { return connections.now(); });
+
+    // Requests go out at 2, 4, 6 ms; then 54, 56, 58 (due 50 ms after the row's previous request
+    // went out, which is later than the round's 50 ms); 106, 108, 110; 158, 160, 162. A request
+    // past its limit is given up once the starts due before it are done.
+    const std::vector<std::vector<Outcome>> expected{
+        {{10, 12}, {11, 65}, {12, 118}, {13, 171}},
+        {{20, 24}, {std::nullopt, 162}, {20, 128}, {std::nullopt, 260}},
+        {{std::nullopt, 110}, {std::nullopt, 162}, {std::nullopt, 210}, {std::nullopt, 262}},
+    };
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(connections.now() - Clock::time_point{}, milliseconds(262))
+        << "three spacings and one limit after the first start, plus the starts' own cost";
+}
+
+TEST(SampleSchedule, DueTogetherAndASpacingAfterTheRowsLastStart) {
+    const Clock::time_point begin{};
+    SampleSchedule schedule(2, Sampling{3, milliseconds(200)}, begin);
+    auto take = [&](Clock::time_point started) {
+        SampleSchedule::Due due = *schedule.next();
+        schedule.started(started);
+        return std::tuple{due.row, due.sample, due.at - begin};
+    };
+    using Taken = std::tuple<std::size_t, int, Clock::duration>;
+    // Row 0's first sample starts late (at 150 ms), row 1's on time.
+    EXPECT_EQ(take(begin + milliseconds(150)), (Taken{0, 0, milliseconds(0)}));
+    EXPECT_EQ(take(begin + milliseconds(151)), (Taken{1, 0, milliseconds(0)}));
+    EXPECT_EQ(take(begin + milliseconds(351)), (Taken{0, 1, milliseconds(350)}))
+        << "row 0: 200 ms after its late start, not at the round's 200 ms";
+    EXPECT_EQ(take(begin + milliseconds(351)), (Taken{1, 1, milliseconds(351)}));
+    EXPECT_EQ(take(begin + milliseconds(551)), (Taken{0, 2, milliseconds(551)}));
+    EXPECT_EQ(take(begin + milliseconds(560)), (Taken{1, 2, milliseconds(551)}));
+    EXPECT_FALSE(schedule.next().has_value());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "latency/row_order.h"
 #include "source/keyvalue_reader.h"
 #include "support/file_io.h"
+#include "support/ipv4_address.h"
 
 namespace quorvi {
 namespace {
@@ -24,30 +25,38 @@ struct ColumnCase {
     CheckMode mode;
     bool reverse_proxy;
     Language language;
-    ProbeResult probe;
+    std::vector<ProbeResult> samples;
     RowState state;
     std::string text;
+    std::optional<double> median;
 };
 
 TEST(DelayColumn, TextsOfEveryOutcome) {
     KeyValueReader catalogue = example_catalogue();
+    const std::optional<double> none;
     const ColumnCase cases[] = {
-        {CheckMode::Tcp, false, Language::EN, 23, RowState::Measured, "23"},
-        {CheckMode::Icmp, false, Language::SC, 0, RowState::Measured, "0"},
-        {CheckMode::Tcp, false, Language::EN, std::nullopt, RowState::Failed, "Connection failed"},
-        {CheckMode::Tcp, false, Language::SC, std::nullopt, RowState::Failed, "连接失败"},
-        {CheckMode::Icmp, false, Language::EN, std::nullopt, RowState::Failed, "Time out"},
-        {CheckMode::Icmp, true, Language::SC, std::nullopt, RowState::Failed, "超时"},
-        {CheckMode::Tcp, true, Language::EN, 41, RowState::Normal, "Normal"},
-        {CheckMode::Icmp, true, Language::SC, 0, RowState::Normal, "正常"},
+        {CheckMode::Tcp, false, Language::EN, {23}, RowState::Measured, "23", 23},
+        {CheckMode::Tcp, false, Language::EN, {22.5, 24.4}, RowState::Measured, "23", 23.45},
+        {CheckMode::Icmp, false, Language::SC, {0}, RowState::Measured, "0", 0},
+        {CheckMode::Tcp, false, Language::EN, {none, 7}, RowState::Measured, "7", 7},
+        {CheckMode::Tcp, false, Language::EN, {none}, RowState::Failed, "Connection failed", none},
+        {CheckMode::Tcp, false, Language::SC, {none, none}, RowState::Failed, "连接失败", none},
+        {CheckMode::Icmp, false, Language::EN, {none}, RowState::Failed, "Time out", none},
+        {CheckMode::Icmp, true, Language::SC, {none}, RowState::Failed, "超时", none},
+        {CheckMode::Tcp, true, Language::EN, {41}, RowState::Normal, "Normal", 41},
+        {CheckMode::Icmp, true, Language::SC, {0}, RowState::Normal, "正常", 0},
     };
     for (const ColumnCase& c : cases) {
         DelayColumn column(delay_texts(Messages(&catalogue, c.language, false), c.mode), c.mode,
                            c.reverse_proxy);
-        RowResult result = column.result(c.probe);
+        RowResult result = column.result("203.0.113.1", c.samples);
         EXPECT_EQ(result.state, c.state) << c.text;
         EXPECT_EQ(result.text, c.text);
-        EXPECT_EQ(result.ms, c.probe) << c.text << ": the figure stays beside the text";
+        ASSERT_EQ(result.ms.has_value(), c.median.has_value()) << c.text;
+        if (c.median) {
+            EXPECT_DOUBLE_EQ(*result.ms, *c.median) << c.text << ": the figure stays beside it";
+        }
+        EXPECT_EQ(result.samples, c.samples);
     }
     EXPECT_EQ(DelayColumn(delay_texts(Messages(&catalogue, Language::EN, false), CheckMode::Tcp),
                           CheckMode::Tcp, false)
@@ -61,6 +70,106 @@ TEST(DelayColumn, TextsOfEveryOutcome) {
               "测速中...");
 }
 
+struct FiguresCase {
+    const char* what;
+    std::vector<ProbeResult> samples;
+    std::optional<double> median;
+    double loss;
+    double jitter;
+};
+
+TEST(RowFigures, MedianLossAndJitter) {
+    const std::optional<double> none;
+    const FiguresCase cases[] = {
+        {"one sample", {12.5}, 12.5, 0, 0},
+        {"odd count: the middle one", {30, 10, 20}, 20, 0, 15},
+        {"even count: between the middle two", {10, 40, 20, 30}, 25, 0, 20},
+        {"a queued sample does not move the median", {20, 21, 400, 20}, 20.5, 0, 760.0 / 3},
+        {"alternating delays", {10, 30, 10, 30}, 20, 0, 20},
+        {"losses count in the share, not in the figures", {none, 10, none, 30}, 20, 0.5, 20},
+        {"one answer: no jitter", {none, none, none, 7}, 7, 0.75, 0},
+        {"no answer", {none, none, none, none}, none, 1, 0},
+        {"no samples", {}, none, 0, 0},
+    };
+    for (const FiguresCase& c : cases) {
+        RowFigures figures = row_figures(c.samples);
+        EXPECT_EQ(figures.median_ms, c.median) << c.what;
+        EXPECT_DOUBLE_EQ(figures.loss, c.loss) << c.what;
+        EXPECT_DOUBLE_EQ(figures.jitter_ms, c.jitter) << c.what;
+    }
+}
+
+TEST(RowFigures, LocalAnswersOnlyFromAddressesThatCannotBeSoNear) {
+    const struct {
+        const char* address;
+        bool local_network;
+    } addresses[] = {
+        {"127.0.0.1", true},     {"127.255.0.9", true},  {"10.1.2.3", true},
+        {"172.16.0.1", true},    {"172.31.255.1", true}, {"172.32.0.1", false},
+        {"172.15.0.1", false},   {"192.168.1.1", true},  {"192.169.1.1", false},
+        {"169.254.3.4", true},   {"169.253.3.4", false}, {"100.64.0.1", true},
+        {"100.127.255.1", true}, {"100.128.0.1", false}, {"100.63.0.1", false},
+        {"198.51.100.7", false}, {"104.16.0.1", false},  {"11.0.0.1", false},
+    };
+    for (const auto& c : addresses) {
+        EXPECT_EQ(is_local_network_address(*parse_ipv4(c.address)), c.local_network) << c.address;
+        RowFigures fast{0.2, 0, 0};
+        EXPECT_EQ(is_local_answer(c.address, fast), !c.local_network) << c.address;
+    }
+    EXPECT_FALSE(is_local_answer("104.16.0.1", RowFigures{1.0, 0, 0})) << "1 ms is not under 1 ms";
+    EXPECT_TRUE(is_local_answer("104.16.0.1", RowFigures{0.999, 0, 0}));
+    EXPECT_FALSE(is_local_answer("104.16.0.1", RowFigures{}));
+    EXPECT_FALSE(is_local_answer("example.com", RowFigures{0.1, 0, 0})) << "names are not judged";
+}
+
+RowResult row_of(RowState state, std::optional<double> ms, std::string text) {
+    RowResult row;
+    row.state = state;
+    row.ms = ms;
+    row.text = std::move(text);
+    return row;
+}
+
+RowResult shown(std::int32_t ms, bool local = false) {
+    RowResult row = row_of(RowState::Measured, ms, std::to_string(ms));
+    row.local_answer = local;
+    return row;
+}
+
+TEST(DelayColumn, TheRunWarnsWhenHalfItsAnswersAreLocal) {
+    RowResult failed_row = row_of(RowState::Failed, std::nullopt, "Time out");
+    RowResult normal_row = row_of(RowState::Normal, 0, "Normal");
+    EXPECT_TRUE(answered_locally(std::vector{shown(0, true), shown(40)}));
+    EXPECT_TRUE(answered_locally(std::vector{shown(0, true), failed_row, failed_row}))
+        << "rows without an answer do not count";
+    EXPECT_FALSE(answered_locally(std::vector{shown(0, true), shown(40), shown(50)}));
+    EXPECT_FALSE(answered_locally(std::vector{normal_row, failed_row}));
+    EXPECT_FALSE(answered_locally(std::vector<RowResult>{}));
+
+    DelayColumn column({"Measuring...", "Time out", "Normal", "warning"}, CheckMode::Tcp, false);
+    EXPECT_TRUE(column.result("198.51.100.7", std::vector<ProbeResult>{0.1, 0.2}).local_answer);
+    EXPECT_FALSE(column.result("192.168.1.1", std::vector<ProbeResult>{0.1, 0.2}).local_answer);
+    EXPECT_FALSE(DelayColumn({"", "", "Normal", ""}, CheckMode::Tcp, true)
+                     .result("198.51.100.7", std::vector<ProbeResult>{0.1})
+                     .local_answer)
+        << "a hidden figure misleads nobody";
+}
+
+TEST(DelayColumn, LossAndJitterTexts) {
+    DelayColumn column({"Measuring...", "Time out", "Normal", ""}, CheckMode::Icmp, false);
+    RowResult lossy = column.result("203.0.113.1", std::vector<ProbeResult>{20, std::nullopt, 23});
+    EXPECT_EQ(loss_text(lossy), "33%");
+    EXPECT_EQ(jitter_text(lossy), "3 ms");
+    RowResult failed = column.result("203.0.113.1", std::vector<ProbeResult>{std::nullopt});
+    EXPECT_EQ(loss_text(failed), "100%");
+    EXPECT_EQ(jitter_text(failed), "");
+    EXPECT_EQ(loss_text(column.measuring()), "");
+    RowResult normal = DelayColumn({"", "", "Normal", ""}, CheckMode::Tcp, true)
+                           .result("203.0.113.1", std::vector<ProbeResult>{5});
+    EXPECT_EQ(loss_text(normal), "");
+    EXPECT_EQ(jitter_text(normal), "");
+}
+
 TEST(DelayColumn, ReverseProxyGroupTest) {
     EXPECT_TRUE(is_reverse_proxy_group("Reverse proxy"));
     EXPECT_TRUE(is_reverse_proxy_group("xReverse proxyx"));
@@ -68,14 +177,21 @@ TEST(DelayColumn, ReverseProxyGroupTest) {
     EXPECT_FALSE(is_reverse_proxy_group("Loopback"));
 }
 
-RowResult measured(std::int32_t ms) {
-    return {RowState::Measured, ms, std::to_string(ms)};
+RowResult measured(double ms, double loss = 0) {
+    RowResult row = row_of(RowState::Measured, ms, std::to_string(ms));
+    row.loss = loss;
+    return row;
+}
+RowResult local(double ms, double loss = 0) {
+    RowResult row = measured(ms, loss);
+    row.local_answer = true;
+    return row;
 }
 RowResult normal(std::int32_t ms) {
-    return {RowState::Normal, ms, "Normal"};
+    return row_of(RowState::Normal, ms, "Normal");
 }
 RowResult failed() {
-    return {RowState::Failed, std::nullopt, "Time out"};
+    return row_of(RowState::Failed, std::nullopt, "Time out");
 }
 
 struct OrderCase {
@@ -84,7 +200,7 @@ struct OrderCase {
     std::vector<std::size_t> order;
 };
 
-TEST(RowOrder, FastestFirstThenNormalThenFailed) {
+TEST(RowOrder, WholeThenLossyThenLocalThenNormalThenFailed) {
     const OrderCase cases[] = {
         {"ascending delays, failure last",
          {measured(23), measured(7), measured(150), failed()},
@@ -99,8 +215,17 @@ TEST(RowOrder, FastestFirstThenNormalThenFailed) {
          {failed(), normal(80), measured(30), normal(2)},
          {2, 1, 3, 0}},
         {"an unmeasured row goes with the failures",
-         {{RowState::Measuring, std::nullopt, "Measuring..."}, measured(4)},
+         {row_of(RowState::Measuring, std::nullopt, "Measuring..."), measured(4)},
          {1, 0}},
+        {"a fast row that loses answers comes after every whole one",
+         {measured(5, 0.5), measured(300), measured(2, 0.25)},
+         {1, 2, 0}},
+        {"lossy rows by loss, then by delay",
+         {measured(50, 0.5), measured(90, 0.25), measured(10, 0.5), measured(95, 0.25)},
+         {1, 3, 2, 0}},
+        {"local answers after the lossy rows, before Normal and failed ones",
+         {failed(), local(0.1), normal(3), measured(80, 0.75), local(0.05), measured(200)},
+         {5, 3, 4, 1, 2, 0}},
         {"no rows", {}, {}},
     };
     for (const OrderCase& c : cases) {

@@ -66,39 +66,56 @@ TEST(TcpConnectProbe, OpenRefusedAndSilentPorts) {
     EXPECT_LT(silent.seconds, kShortLimitBound);
 }
 
-struct RowReport {
+struct SampleReport {
     int count = 0;
     ProbeResult result;
     double seconds = 0;
 };
 
-// Starts every row at once and collects what the probe reports of each, and when.
-std::vector<RowReport> start_all_and_collect(const Probe& probe,
-                                             const std::vector<std::string>& rows) {
+// What the probe reported of each sample of each row, and when.
+using SampleReports = std::vector<std::vector<SampleReport>>;
+
+// Starts every row at once and collects what the probe reports of each sample.
+SampleReports start_all_and_collect(const Probe& probe, const std::vector<std::string>& rows,
+                                    const Sampling& sampling = {}) {
     std::mutex mutex;
     std::condition_variable all_reported;
-    std::vector<RowReport> reports(rows.size());
+    SampleReports reports(rows.size(),
+                          std::vector<SampleReport>(static_cast<std::size_t>(sampling.count)));
+    const std::size_t expected = rows.size() * static_cast<std::size_t>(sampling.count);
     std::size_t reported = 0;
     auto start = Clock::now();
-    probe.start_all(rows, [&](std::size_t row, ProbeResult result) {
+    probe.start_all(rows, sampling, [&](std::size_t row, int sample, ProbeResult result) {
         std::lock_guard<std::mutex> lock(mutex);
-        reports.at(row) = {reports.at(row).count + 1, result,
-                           std::chrono::duration<double>(Clock::now() - start).count()};
-        if (++reported == rows.size()) {
+        SampleReport& report = reports.at(row).at(static_cast<std::size_t>(sample));
+        report = {report.count + 1, result,
+                  std::chrono::duration<double>(Clock::now() - start).count()};
+        if (++reported == expected) {
             all_reported.notify_all();
         }
     });
     // Beyond every limit these tests give: the probe's thread must be done with the locals.
     std::unique_lock<std::mutex> lock(mutex);
     EXPECT_TRUE(all_reported.wait_for(lock, std::chrono::seconds(30),
-                                      [&] { return reported == rows.size(); }));
+                                      [&] { return reported == expected; }));
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a second report would show
     lock.lock();
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        EXPECT_EQ(reports[row].count, 1) << rows[row];
+        for (const SampleReport& report : reports[row]) {
+            EXPECT_EQ(report.count, 1) << rows[row];
+        }
     }
     return reports;
+}
+
+// The first sample of each row, for the tests of one sample.
+std::vector<SampleReport> first_samples(const SampleReports& reports) {
+    std::vector<SampleReport> first;
+    for (const std::vector<SampleReport>& row : reports) {
+        first.push_back(row.at(0));
+    }
+    return first;
 }
 
 // All rows at once from one thread, on real sockets: each is reported once, and the rows that
@@ -110,9 +127,9 @@ TEST(TcpConnectProbe, StartAllReportsEachRowWhenItSettles) {
     SilentListener filtered("127.0.0.4", open.port());
     ASSERT_TRUE(filtered.silent());
     const std::chrono::milliseconds limit(500);
-    std::vector<RowReport> reports =
+    std::vector<SampleReport> reports = first_samples(
         start_all_and_collect(TcpConnectProbe(open.port(), limit),
-                              {"127.0.0.4", "127.0.0.2", "localhost", "127.0.0.3", "127.0.0.2"});
+                              {"127.0.0.4", "127.0.0.2", "localhost", "127.0.0.3", "127.0.0.2"}));
 
     ASSERT_EQ(reports.size(), 5u);
     EXPECT_FALSE(reports[0].result.has_value());
@@ -134,7 +151,7 @@ TEST(TcpConnectProbe, RowsWithoutASocketFailAtOnce) {
     ASSERT_TRUE(open.listening());
     TcpConnectProbe probe(open.port(), kLongLimit);
     // Once with descriptors to spare: UBSan's first type check of a class opens a pipe.
-    ASSERT_TRUE(start_all_and_collect(probe, {"127.0.0.2"}).at(0).result.has_value());
+    ASSERT_TRUE(start_all_and_collect(probe, {"127.0.0.2"}).at(0).at(0).result.has_value());
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     // The lowest free descriptor is where the limit goes: no new one can be opened.
@@ -144,17 +161,62 @@ TEST(TcpConnectProbe, RowsWithoutASocketFailAtOnce) {
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(probe_fd);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    std::vector<RowReport> reports =
-        start_all_and_collect(probe, std::vector<std::string>(6, "127.0.0.2"));
+    std::vector<SampleReport> reports =
+        first_samples(start_all_and_collect(probe, std::vector<std::string>(6, "127.0.0.2")));
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     ASSERT_EQ(reports.size(), 6u);
-    for (const RowReport& report : reports) {
+    for (const SampleReport& report : reports) {
         EXPECT_FALSE(report.result.has_value());
         EXPECT_LT(report.seconds, kAtOnce);
     }
 }
 #endif
+
+// Several samples per row through both probes: each is reported once, an answering row's samples
+// keep their distance, and a silent row's samples wait out their limits side by side, so the
+// run ends about (samples - 1) spacings plus one limit after its start, not one limit per
+// sample.
+TEST(Probes, SamplesKeepTheirSpacingAndOverlap) {
+    TestListener open("127.0.0.2", 0);
+    ASSERT_TRUE(open.listening());
+    SilentListener filtered("127.0.0.4", open.port());
+    ASSERT_TRUE(filtered.silent());
+    const Sampling sampling{4, std::chrono::milliseconds(100)};
+    const std::chrono::milliseconds limit(400);
+    // Loopback readings settle within a few milliseconds of their start on a quiet machine.
+    constexpr double kNoticeSlack = 0.02;
+    TcpConnectProbe tcp(open.port(), limit);
+    IcmpEchoProbe echo(limit);
+    std::vector<const Probe*> probes{&tcp};
+    if (echo.unavailable_reason().empty()) {
+        probes.push_back(&echo);
+    }
+    for (const Probe* probe : probes) {
+        SCOPED_TRACE(probe == &tcp ? "tcp" : "icmp");
+        // ICMP: no address is sure to stay silent on every machine; a name that cannot be
+        // resolved fails at once instead of waiting out the limit.
+        std::string silent = probe == &tcp ? "127.0.0.4" : "no-such-host.invalid";
+        double waited_out = probe == &tcp ? 0.4 : 0.0;
+        SampleReports reports = start_all_and_collect(*probe, {"127.0.0.2", silent}, sampling);
+        ASSERT_EQ(reports.size(), 2u);
+        for (std::size_t sample = 0; sample < reports[0].size(); ++sample) {
+            EXPECT_TRUE(reports[0][sample].result.has_value()) << sample;
+            if (sample > 0) {
+                EXPECT_GE(reports[0][sample].seconds - reports[0][sample - 1].seconds,
+                          0.1 - kNoticeSlack)
+                    << "sample " << sample << " starts a spacing after the one before";
+            }
+        }
+        double last_silent = 0;
+        for (const SampleReport& report : reports[1]) {
+            EXPECT_FALSE(report.result.has_value());
+            last_silent = std::max(last_silent, report.seconds);
+        }
+        EXPECT_GE(last_silent, 0.3 + waited_out) << "the last sample starts three spacings in";
+        EXPECT_LT(last_silent, 4 * 0.4) << "the silent samples wait together";
+    }
+}
 
 TEST(TcpConnectProbe, UsesTheLowSixteenBitsOfThePort) {
     TestListener open("127.0.0.2", 0);
@@ -197,7 +259,7 @@ TEST(IcmpEchoProbe, StartAllReportsEveryRowOnce) {
     }
     const std::vector<std::string> rows{
         "127.0.0.1", "localhost", "", "127.0.2.9", "no-such-host.invalid", "127.0.0.1"};
-    std::vector<RowReport> reports = start_all_and_collect(probe, rows);
+    std::vector<SampleReport> reports = first_samples(start_all_and_collect(probe, rows));
     ASSERT_EQ(reports.size(), rows.size());
     for (std::size_t row : {0, 1, 3, 5}) {
         ASSERT_TRUE(reports[row].result.has_value()) << rows[row];

@@ -3,12 +3,11 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "app/delay_texts.h"
 #include "app/messages.h"
+#include "support/wide_text.h"
 #include "win/background_work.h"
 #include "win/main_window.h"
 #include "win/message_box.h"
@@ -18,19 +17,36 @@ namespace quorvi::win {
 
 namespace {
 
-// The delay column of the address list.
+// The address list's figure columns.
 constexpr int kDelayColumn = 2;
+constexpr int kLossColumn = 3;
+constexpr int kJitterColumn = 4;
+constexpr std::chrono::milliseconds kProgressStep{100};
+
+// The warning row of the notice list starts with the mark the flagged rows carry.
+std::string warning_notice(std::string_view warning) {
+    return std::string(kLocalAnswerMark.substr(1)) + " " + std::string(warning);
+}
+
+void remove_warning_notices(MainWindow& window) {
+    std::vector<std::string> notices = window.notices();
+    std::erase_if(notices, [](const std::string& notice) { return is_check_warning(notice); });
+    if (notices.size() != window.notices().size()) {
+        window.set_notices(std::move(notices));
+    }
+}
 
 }  // namespace
 
 struct CheckRun::Results : std::enable_shared_from_this<Results> {
-    Results(HWND window, ListView list) : window(window), list(list) {}
+    Results(MainWindow& window, std::string label, std::size_t total)
+        : window(window), list(window.list(kAddressList)), label(std::move(label)), total(total) {}
 
     // Session threads: keeps the result and wakes the window's thread once for all kept so far,
     // so that a thousand rows never fill its message queue.
     void keep(std::size_t row, const RowResult& result) {
         std::lock_guard lock(mutex);
-        rows.emplace_back(row, result.text);
+        rows.emplace_back(row, result);
         wake();
     }
     void keep(const CheckOutcome& finished) {
@@ -41,7 +57,7 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
     void wake() {
         if (!wake_pending) {
             wake_pending = true;
-            post_to_window_thread(window, [weak = weak_from_this()] {
+            post_to_window_thread(window.handle(), [weak = weak_from_this()] {
                 if (auto self = weak.lock()) {
                     self->show();
                 }
@@ -49,10 +65,11 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
         }
     }
 
-    // The window's thread: writes what was kept into the list; after the last row, enables the
-    // window and puts the rows in display order.
+    // The window's thread: writes what was kept into the list and the progress into the tips
+    // line; after the last row, enables the window, puts the rows in display order and adds the
+    // run's warning to the notice list.
     void show() {
-        std::vector<std::pair<std::size_t, std::string>> shown;
+        std::vector<std::pair<std::size_t, RowResult>> shown;
         std::optional<CheckOutcome> finished;
         {
             std::lock_guard lock(mutex);
@@ -60,25 +77,50 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
             finished.swap(outcome);
             wake_pending = false;
         }
-        for (const auto& [row, text] : shown) {
-            list.set_cell_text(static_cast<int>(row), kDelayColumn, text);
+        for (const auto& [row, result] : shown) {
+            int index = static_cast<int>(row);
+            std::string delay = result.text;
+            if (result.local_answer) {
+                delay += kLocalAnswerMark;
+            }
+            list.set_cell_text(index, kDelayColumn, delay);
+            list.set_cell_text(index, kLossColumn, loss_text(result));
+            list.set_cell_text(index, kJitterColumn, jitter_text(result));
+            settled += result.state != RowState::Measuring;
+        }
+        auto now = std::chrono::steady_clock::now();
+        if (!finished && now - progress_shown >= kProgressStep) {
+            progress_shown = now;
+            window.set_control_text(
+                kStatusLabel, label + " " + std::to_string(settled) + "/" + std::to_string(total));
         }
         if (!finished) {
             return;
         }
-        EnableWindow(window, TRUE);
+        window.set_control_text(kStatusLabel, tips);
+        EnableWindow(window.handle(), TRUE);
         // Each row's item value becomes its place in the display order, which the list sorts by.
         for (std::size_t place = 0; place < finished->order.size(); ++place) {
             list.set_item_value(static_cast<int>(finished->order[place]),
                                 static_cast<std::int32_t>(place));
         }
         list.sort([](std::int32_t first, std::int32_t second) { return first - second; });
+        if (!finished->warning.empty()) {
+            std::vector<std::string> notices = window.notices();
+            notices.insert(notices.begin(), warning_notice(finished->warning));
+            window.set_notices(std::move(notices));
+        }
     }
 
-    const HWND window;
+    MainWindow& window;
     ListView list;
+    const std::string label;
+    const std::size_t total;
+    std::string tips;  // the tips line's own text, back after the run
+    std::size_t settled = 0;
+    std::chrono::steady_clock::time_point progress_shown{};
     std::mutex mutex;
-    std::vector<std::pair<std::size_t, std::string>> rows;
+    std::vector<std::pair<std::size_t, RowResult>> rows;
     std::optional<CheckOutcome> outcome;
     bool wake_pending = false;
 };
@@ -87,10 +129,15 @@ CheckRun::~CheckRun() {
     session_.reset();
 }
 
-void CheckRun::start(HWND window, ListView list, CheckRequest request) {
+void CheckRun::start(MainWindow& window, CheckRequest request, std::string progress_label) {
     session_.reset();  // a finished run's session; no callback of it comes after this
-    results_ = std::make_shared<Results>(window, list);
-    EnableWindow(window, FALSE);
+    results_ =
+        std::make_shared<Results>(window, std::move(progress_label), request.addresses.size());
+    wchar_t tips[512] = {};
+    GetWindowTextW(window.control(kStatusLabel), tips, static_cast<int>(std::size(tips)));
+    results_->tips = utf8_from_wide(tips);
+    remove_warning_notices(window);
+    EnableWindow(window.handle(), FALSE);
     CheckCallbacks callbacks;
     Results& results = *results_;
     callbacks.on_row = [&results](std::size_t row, const RowResult& result) {
@@ -113,7 +160,34 @@ void check_addresses(MainWindow& window, ProgramState& state) {
     request.port = state.check_port;
     request.texts = delay_texts(messages, state.check_mode);
     request.hides_delays = state.hides_delays;
-    state.check_run.start(window.handle(), addresses, std::move(request));
+    state.check_run.start(window, std::move(request), messages.text("Process"));
+}
+
+void clear_check_figures(MainWindow& window) {
+    ListView addresses = window.list(kAddressList);
+    for (int row = 0, count = addresses.row_count(); row < count; ++row) {
+        for (int column : {kDelayColumn, kLossColumn, kJitterColumn}) {
+            addresses.set_cell_text(row, column, "");
+        }
+    }
+    remove_warning_notices(window);
+}
+
+bool is_check_warning(std::string_view notice) {
+    return notice.starts_with(kLocalAnswerMark.substr(1));
+}
+
+bool confirm_apply_of_row(MainWindow& window, const ProgramState& state, int row) {
+    Messages messages(state.catalogue.get(), state.language, false);
+    ListView addresses = window.list(kAddressList);
+    std::string delay = addresses.cell_text(row, kDelayColumn);
+    bool local = delay.ends_with(kLocalAnswerMark);
+    bool failed = !delay.empty() && delay == delay_texts(messages, state.check_mode).failure;
+    if (!local && !failed) {
+        return true;
+    }
+    return ask_yes_no(untrusted_apply_question(state.language, addresses.cell_text(row), local),
+                      untrusted_apply_title(state.language), BoxIcon::Warning);
 }
 
 }  // namespace quorvi::win

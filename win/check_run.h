@@ -1,15 +1,23 @@
 #pragma once
-// The Check button's run in the window: every address of the address list measured at once by
-// a check session, each result written into the delay column as it comes, the window disabled
-// until the last one, then the rows ordered fastest first.
+// The Check button's run in the window: every address of the address list measured a few times
+// by a check session, each row's figures written into the delay, loss and jitter columns as they
+// come and the progress into the tips line, the window disabled until the last row, then the rows
+// put in display order and the run's warning added to the notice list.
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/check_session.h"
 #include "win/list_view.h"
 
 namespace quorvi::win {
+
+class MainWindow;
+struct ProgramState;
 
 class CheckRun {
   public:
@@ -18,9 +26,10 @@ class CheckRun {
     CheckRun& operator=(const CheckRun&) = delete;
     ~CheckRun();
 
-    // Disables `window` and measures the addresses of `list` (its column 0); the results arrive
-    // on the window's thread through its messages.
-    void start(HWND window, ListView list, CheckRequest request);
+    // Disables the window and measures the addresses of its address list (column 0); the
+    // results arrive on the window's thread through its messages. `progress_label` leads the
+    // progress in the tips line ("Measuring... 12/40").
+    void start(MainWindow& window, CheckRequest request, std::string progress_label);
 
   private:
     // What the session's threads hand over and the window's thread shows. Messages already
@@ -32,11 +41,19 @@ class CheckRun {
     std::unique_ptr<CheckSession> session_;
 };
 
-struct ProgramState;
-class MainWindow;
-
 // The Check button: measures the shown entry's addresses in the program's check mode, or says
 // that no entry is shown.
 void check_addresses(MainWindow& window, ProgramState& state);
+
+// After a mode switch the figures shown are the other mode's: empties the delay, loss and jitter
+// cells and takes the run's warning out of the notice list.
+void clear_check_figures(MainWindow& window);
+
+// Whether a notice list row is a check's warning rather than a domain.
+bool is_check_warning(std::string_view notice);
+
+// Before applying `row` of the address list: a row whose last check got no answer, or only
+// local ones, asks the user (Yes/No); true when the row may be applied.
+bool confirm_apply_of_row(MainWindow& window, const ProgramState& state, int row);
 
 }  // namespace quorvi::win

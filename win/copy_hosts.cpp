@@ -4,6 +4,7 @@
 
 #include "app/built_in_texts.h"
 #include "app/hosts_actions.h"
+#include "win/check_run.h"
 #include "win/clipboard.h"
 #include "win/message_box.h"
 

@@ -8,6 +8,7 @@
 #include "app/check_mode_switch.h"
 #include "app/entry_view.h"
 #include "groups/command_ids.h"
+#include "win/check_run.h"
 #include "win/copy_hosts.h"
 #include "win/entry_display.h"
 #include "win/event_wait.h"
@@ -65,6 +66,7 @@ void GroupMenuCommands::switch_check_mode() {
     CheckMode mode = other_check_mode(state_.check_mode);
     state_.check_mode = mode;
     window_.set_caption(caption_with_check_mode(window_.caption(), mode));
+    clear_check_figures(window_);
     show_message(messages().mode_switched(mode), kModeSwitchTitle.in(state_.language),
                  BoxIcon::Information);
     wait_processing_events(kModeSwitchPause);

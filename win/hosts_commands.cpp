@@ -11,6 +11,7 @@
 #include "app/pin_texts.h"
 #include "support/text_lines.h"
 #include "win/background_work.h"
+#include "win/check_run.h"
 #include "win/event_wait.h"
 #include "win/message_box.h"
 #include "win/window_input_pause.h"
@@ -92,6 +93,9 @@ void apply_selected_address(MainWindow& window, const ProgramState& state) {
     int selected = addresses.selection();
     if (selected < 0) {
         show_message(messages.text("NoSelectIP"), kSelectTitle, BoxIcon::Question);
+        return;
+    }
+    if (!confirm_apply_of_row(window, state, selected)) {
         return;
     }
     std::string address = addresses.cell_text(selected);

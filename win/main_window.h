@@ -52,6 +52,7 @@ class MainWindow : public WindowBase {
     // the domain names of the entry shown.
     void set_notices(std::vector<std::string> rows);
     void set_notice(std::size_t row, std::string text);
+    const std::vector<std::string>& notices() const { return notice_rows_.rows(); }
     // Shows a downloaded picture (PNG, ICO or BMP) stretched over the advert picture; bytes that
     // do not decode leave it empty.
     void show_advert_picture(const std::string& bytes);

@@ -48,8 +48,10 @@ struct ControlLayout {
     std::span<const ColumnLayout> columns;
 };
 
-inline constexpr std::array<ColumnLayout, 3> kAddressColumns{
-    {{"IP地址", 120}, {"地理位置", 140}, {"延迟(ms)", 70}}};
+// Wide enough for a dotted quad, the median, loss and jitter without scrolling sideways, with
+// room left for the vertical scroll bar at 96 and 144 DPI.
+inline constexpr std::array<ColumnLayout, 5> kAddressColumns{
+    {{"IP地址", 100}, {"地理位置", 86}, {"延迟(ms)", 58}, {"丢包", 44}, {"抖动", 46}}};
 inline constexpr std::array<ColumnLayout, 1> kNoticeColumns{{{"当前Hosts规则涉及域名", 250}}};
 inline constexpr std::array<ColumnLayout, 1> kHostsColumns{{{"hosts", 620}}};
 inline constexpr std::array<ColumnLayout, 2> kCountryColumns{{{"EN", 100}, {"CN", 100}}};

@@ -167,9 +167,10 @@ entry_shown() {
             echo "Quorvi Hosts Editor - Games - 游戏商店 - 测速模式: TCP")
         drive show 101 "$caption" >/dev/null || fail "entry 101 not shown in $language"
         local location=$([[ $language == EN ]] && echo "United States" || echo "美国")
-        expect_text "address rows" "$(drive rows 1001)" "104.16.0.1	$location	
-104.16.0.2	$location	
-172.67.1.1	$location	"
+        # Address, location, and empty delay, loss and jitter cells until a check.
+        expect_text "address rows" "$(drive rows 1001)" "104.16.0.1	$location			
+104.16.0.2	$location			
+172.67.1.1	$location			"
         expect_text "domain list" "$(drive rows 1002)" "store.example.net
 api.store.example.net
 img.store.example.net"
@@ -179,8 +180,8 @@ img.store.example.net"
         # The same address twice gives one row.
         drive show 302 "${ENTRY_302_CAPTION[$language]}" >/dev/null || fail "entry 302 not shown"
         # Not in the country list: the location text as it is, in both languages.
-        expect_text "rows of 302" "$(drive rows 1001)" "203.0.113.10	文档示例地址	
-198.51.100.20	文档示例地址	"
+        expect_text "rows of 302" "$(drive rows 1001)" "203.0.113.10	文档示例地址			
+198.51.100.20	文档示例地址			"
         drive syscommand 61536 >/dev/null
         expect_exit "exit code after SC_CLOSE (Alt+F4)"
     done

@@ -61,6 +61,9 @@ not_checked() {
     # shellcheck disable=SC2059
     printf "${NOT_CHECKED[$language]}" "$(winepath -w "$1/hosts")"
 }
+declare -A APPLY_TITLE=([EN]="Apply" [SC]="应用")
+declare -A UNANSWERED=([EN]="127.0.0.3 did not answer in the last check. Apply it anyway?"
+    [SC]="127.0.0.3 在上次检测中没有应答。仍然应用吗?")
 
 # Lines of the user's own: LF and CR LF ends, a comment, an empty line, a line of another
 # entry's domain, and a last line without an end.
@@ -84,20 +87,21 @@ start_on() {
     drive show 3 "${CAPTION[$language]}" >/dev/null || fail "entry 3 not shown in $language"
 }
 
-# Runs Check and expects the answering rows first with a delay in milliseconds each, then the
-# refusing row with the catalogue's text.
+# Runs Check and expects the answering rows first with a median delay in milliseconds, no loss
+# and a jitter each, then the refusing row with the catalogue's text, all its samples lost and no
+# jitter.
 check_entry() {
     drive check 1007 >/dev/null || fail "the window took no input after the check"
     local rows
-    rows=$(drive rows 1001 | cut -f 1,3)
+    rows=$(drive rows 1001 | cut -f 1,3-5)
     local answering
     answering=$(head -n 2 <<<"$rows" | cut -f 1 | sort)
     expect_text "answering rows first" "$answering" $'127.0.0.1\n127.0.0.2'
-    head -n 2 <<<"$rows" | cut -f 2 | grep -qvE '^[0-9]+$' &&
-        fail "an answering row has no delay in milliseconds:
+    head -n 2 <<<"$rows" | cut -f 2-4 | grep -qvE $'^[0-9]+\t0%\t[0-9]+ ms$' &&
+        fail "an answering row lacks its delay, loss or jitter:
 $rows"
     expect_line "refusing row last" "$(tail -n +3 <<<"$rows")" \
-        "127.0.0.3	${CONNECTION_FAILED[$language]}"
+        "127.0.0.3	${CONNECTION_FAILED[$language]}	100%	"
 }
 
 # The bytes in FILE, with a dot after them so that a last line end is compared too.
@@ -183,6 +187,107 @@ $(not_checked "$folder")"
     done
 }
 
+# Apply on the row that did not answer asks first: No leaves the hosts file alone, Yes writes it.
+apply_unanswered_row_asks() {
+    for language in EN SC; do
+        local folder
+        folder=$(hosts_folder)
+        start_on "$folder"
+        check_entry
+        drive select 1001 2 >/dev/null || fail "row 2 not selected"
+        drive click 1008 >/dev/null
+        box_is "${APPLY_TITLE[$language]}" "${UNANSWERED[$language]}"
+        drive press-no >/dev/null || fail "no No button"
+        expect_text "hosts file after No" "$(bytes_of "$folder/hosts")" "$hand_made."
+        drive click 1008 >/dev/null
+        box_is "${APPLY_TITLE[$language]}" "${UNANSWERED[$language]}"
+        drive press-yes >/dev/null || fail "no Yes button"
+        box_is Complete "${WRITTEN[$language]}"
+        drive press-ok >/dev/null
+        grep -q "^127.0.0.3 loopback.test" "$folder/hosts" || fail "Yes did not apply the row"
+        drive close >/dev/null
+        expect_exit "exit code"
+    done
+}
+
+# A mode switch empties the figures of the other mode; a row without figures applies at once.
+mode_switch_clears_figures() {
+    local folder
+    folder=$(hosts_folder)
+    start_on "$folder"
+    check_entry
+    drive command 60000 >/dev/null
+    box_is "Mode Switch" "Checking Mode Switch to: ICMP"
+    drive press-ok >/dev/null
+    expect_text "figures after the switch" "$(drive rows 1001 | cut -f 3-5 | sort -u)" $'\t\t'
+    drive wait-enabled >/dev/null || fail "the window took no input after the switch"
+    drive select 1001 2 >/dev/null || fail "row 2 not selected"
+    drive click 1008 >/dev/null
+    box_is Complete "${WRITTEN[$language]}"
+    drive press-ok >/dev/null
+    drive close >/dev/null
+    expect_exit "exit code"
+}
+
+# A documentation address on the loopback interface of a private network namespace answers in
+# microseconds, as a proxy's or a VPN's fake address does: its delay carries the mark and the
+# run's warning heads the notice list; a private address answering as fast carries none. Wine
+# makes its sockets in the wineserver, so the server runs in the namespace. Needs root.
+declare -A LOCAL_WARNING=(
+    [EN]="(!) these addresses are answered on this machine or network (a proxy, a VPN or security software), so the figures do not show their real distance"
+    [SC]="(!) 这些地址由本机或本地网络应答(代理、VPN 或安全软件),因此测得的数值不代表它们的真实距离")
+local_answer_mark_and_warning() {
+    if [[ $(id -u) -ne 0 ]] || ! command -v ip >/dev/null; then
+        echo "     (skipped: needs root and ip netns)"
+        return
+    fi
+    local namespace="qv-gui-$$"
+    ip netns add "$namespace" || { fail "no network namespace"; return; }
+    ip -n "$namespace" link set lo up
+    ip -n "$namespace" addr add 198.51.100.77/32 dev lo
+    ip -n "$namespace" addr add 192.168.77.1/32 dev lo
+    ip netns exec "$namespace" python3 -c '
+import socket
+server = socket.create_server(("0.0.0.0", 8080))
+while True:
+    server.accept()[0].close()
+' &
+    local local_listener=$!
+    local local_catalogue="$work/local.ini"
+    sed "s/^ID=1,2\r$/ID=1,2,6\r\n6=Local answers|本地应答|198.51.100.77,192.168.77.1|local.test|Answered here.|本机应答。|8080\r/" \
+        "$example" >"$local_catalogue"
+    declare -A local_caption=([EN]="Quorvi Hosts Editor - Loopback - Local answers - Checking Mode: TCP"
+        [SC]="Quorvi Hosts Editor - Loopback - 本地应答 - 测速模式: TCP")
+    for language in EN SC; do
+        wineserver -k 2>/dev/null
+        wineserver -w 2>/dev/null
+        ip netns exec "$namespace" wineserver -p >/dev/null 2>&1 </dev/null
+        start "$local_catalogue"
+        drive show 6 "${local_caption[$language]}" >/dev/null || fail "entry 6 not shown"
+        drive check 1007 >/dev/null || fail "the window took no input after the check"
+        local rows
+        rows=$(drive rows 1001 | cut -f 1,3)
+        # Under a millisecond: the figure reads 0 or 1.
+        grep -qxE $'192\\.168\\.77\\.1\t[01]' <<<"$(head -n 1 <<<"$rows")" ||
+            fail "the private address is not first or carries a mark: $rows"
+        grep -qxE $'198\\.51\\.100\\.77\t[01] \\(!\\)' <<<"$(tail -n 1 <<<"$rows")" ||
+            fail "the documentation address carries no mark: $rows"
+        expect_line "first notice" "$(drive rows 1002 | head -n 1)" "${LOCAL_WARNING[$language]}"
+        expect_line "domains after it" "$(drive rows 1002 | tail -n +2)" "local.test"
+        import -display "$DISPLAY" -window root -crop 1024x768+0+0 \
+            "$shots/workflow-local-answer-$language.png"
+        drive close >/dev/null
+        expect_exit "exit code"
+    done
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    kill "$local_listener" 2>/dev/null
+    wait "$local_listener" 2>/dev/null
+    ip netns del "$namespace"
+    # The scenarios after this one get a server outside the namespace again.
+    wineserver -p >/dev/null 2>&1 </dev/null
+}
+
 edit_hosts() {
     start_on "$(hosts_folder)"
     drive click 1010 >/dev/null
@@ -209,14 +314,25 @@ figures() {
         --backup-dir "$(winepath -w "$folder/backups")"
     drive --within 60000 show 4 "Quorvi Hosts Editor - Loopback - Many refusing - Checking Mode: TCP" \
         >/dev/null || fail "the entry of 1,000 addresses was not shown"
+    # While the check runs, the tips line counts the rows finished; afterwards it reads the tips.
+    drive click 1007 >/dev/null
+    local tips="" seen=""
+    for _ in $(seq 40); do
+        tips=$(drive text 1005)
+        [[ "$tips" =~ ^Measuring\.\.\.\ [0-9]+/1000$ ]] && seen=$tips && break
+    done
+    [[ -n "$seen" ]] || fail "no progress in the tips line, last '$tips'"
+    drive --within 30000 wait-enabled >/dev/null || fail "the window took no input after the check"
+    expect_line "tips after the check" "$(drive text 1005)" "Refused."
     local checks=() ms
     for _ in 1 2 3; do
         ms=$(drive --within 30000 check 1007) || fail "the window took no input after the check"
         checks+=("$ms")
     done
-    expect_line "failed rows" "$(drive rows 1001 | grep -c $'\tConnection failed$')" 1000
-    echo "     check of 1,000 rows until the window takes input: ${checks[*]} ms," \
-        "median $(median "${checks[@]}") ms (probe limit 1000 ms)"
+    expect_line "failed rows" "$(drive rows 1001 | grep -c $'\tConnection failed\t100%\t$')" 1000
+    expect_text "scroll bars of 1,000 rows" "$(drive scroll-bars 1001)" vertical
+    echo "     check of 1,000 rows x 4 samples until the window takes input: ${checks[*]} ms," \
+        "median $(median "${checks[@]}") ms (samples 200 ms apart, probe limit 1000 ms)"
     drive close >/dev/null
     expect_exit "exit code"
 
@@ -266,6 +382,9 @@ $(not_checked "$target")"
 scenario check-orders-rows check_orders_rows
 scenario apply-without-selection apply_without_selection
 scenario apply-twice-then-clean apply_twice_then_clean
+scenario apply-unanswered-row-asks apply_unanswered_row_asks
+scenario mode-switch-clears-figures mode_switch_clears_figures
+scenario local-answer-mark-and-warning local_answer_mark_and_warning
 scenario edit-hosts edit_hosts
 scenario workflow-figures figures
 exit $failed

@@ -2,10 +2,14 @@
 // each and holds every IPv4 packet for a set time per far-side address before passing it on.
 // Packets of far-side addresses without a delay are dropped, which makes them silent.
 //
-//   quorvi-delay-line NEAR_NAMESPACE FAR_NAMESPACE ADDRESS=MS...
+//   quorvi-delay-line NEAR_NAMESPACE FAR_NAMESPACE ADDRESS=MS[,MS|drop]...
 //
-// Creates the device "qvnear" in the near namespace and "qvfar" in the far one, prints "ready"
-// and forwards until SIGINT or SIGTERM. Addresses and routes are the caller's to set.
+// A rule of several steps takes them in turn, one per exchange (a TCP connection opened from the
+// near side, or an echo request), so "20,40" alternates the delay and "20,drop" loses every
+// second exchange, all of its packets. Creates the device "qvnear" in the near namespace and
+// "qvfar" in the far one, prints "ready", then "open ADDRESS MICROSECONDS" for every exchange
+// opened (steady clock), and forwards until SIGINT or SIGTERM. Addresses and routes are the
+// caller's to set.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if_tun.h>
@@ -22,10 +26,13 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <queue>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -73,6 +80,66 @@ std::uint32_t address_at(const std::vector<unsigned char>& packet, std::size_t o
     return address;
 }
 
+constexpr unsigned char kTcp = 6;
+constexpr unsigned char kIcmp = 1;
+
+// The steps of one far address's rule; nothing stands for a drop.
+struct Rule {
+    std::vector<std::optional<Clock::duration>> steps;
+    std::size_t next = 0;
+};
+
+// An exchange: far address, protocol, and the near side's port (TCP) or echo identifier and
+// sequence (ICMP).
+using ExchangeKey = std::tuple<std::uint32_t, unsigned char, std::uint32_t>;
+
+// The exchange a packet belongs to, and whether it opens one (a SYN without ACK, or an echo
+// request, from the near side).
+struct Exchange {
+    ExchangeKey key;
+    bool opens = false;
+};
+
+std::optional<Exchange> exchange_of(const std::vector<unsigned char>& packet, bool from_near) {
+    std::size_t header = (packet[0] & 0x0F) * 4u;
+    unsigned char protocol = packet[9];
+    std::uint32_t far = address_at(packet, from_near ? 16 : 12);
+    if (protocol == kTcp && packet.size() >= header + 14) {
+        std::size_t port_at = header + (from_near ? 0 : 2);
+        std::uint32_t port = (packet[port_at] << 8) | packet[port_at + 1];
+        unsigned char flags = packet[header + 13];
+        return Exchange{{far, protocol, port}, from_near && (flags & 0x12) == 0x02};
+    }
+    if (protocol == kIcmp && packet.size() >= header + 8) {
+        std::uint32_t tag = address_at(packet, header + 4);  // identifier and sequence
+        return Exchange{{far, protocol, tag}, from_near && packet[header] == 8};
+    }
+    return std::nullopt;
+}
+
+std::optional<Rule> parse_rule(const std::string& text) {
+    Rule rule;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = text.find(',', start);
+        std::string step = text.substr(start, comma - start);
+        if (step == "drop") {
+            rule.steps.emplace_back(std::nullopt);
+        } else {
+            char* end = nullptr;
+            double ms = std::strtod(step.c_str(), &end);
+            if (step.empty() || *end != '\0' || ms < 0) {
+                return std::nullopt;
+            }
+            rule.steps.emplace_back(std::chrono::microseconds(std::lround(ms * 1000)));
+        }
+        if (comma == std::string::npos) {
+            return rule;
+        }
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,19 +147,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s NEAR_NAMESPACE FAR_NAMESPACE ADDRESS=MS...\n", argv[0]);
         return 2;
     }
-    std::map<std::uint32_t, Clock::duration> delays;
+    std::map<std::uint32_t, Rule> rules;
     for (int i = 3; i < argc; ++i) {
-        std::string rule = argv[i];
-        std::size_t equals = rule.find('=');
+        std::string text = argv[i];
+        std::size_t equals = text.find('=');
         in_addr address{};
+        std::optional<Rule> rule;
         if (equals == std::string::npos ||
-            inet_pton(AF_INET, rule.substr(0, equals).c_str(), &address) != 1) {
+            inet_pton(AF_INET, text.substr(0, equals).c_str(), &address) != 1 ||
+            !(rule = parse_rule(text.substr(equals + 1)))) {
             std::fprintf(stderr, "bad rule %s\n", argv[i]);
             return 2;
         }
-        delays[address.s_addr] =
-            std::chrono::microseconds(std::lround(std::stod(rule.substr(equals + 1)) * 1000));
+        rules[address.s_addr] = *rule;
     }
+    std::map<ExchangeKey, std::optional<Clock::duration>> exchanges;
     int home = open_namespace("/proc/self/ns/net");
     int near_ns = open_namespace(std::string("/var/run/netns/") + argv[1]);
     int far_ns = open_namespace(std::string("/var/run/netns/") + argv[2]);
@@ -129,12 +198,35 @@ int main(int argc, char** argv) {
                 }
                 std::vector<unsigned char> packet(buffer.begin(), buffer.begin() + size);
                 // Near to far: the far address is the destination; far to near: the source.
-                auto rule = delays.find(address_at(packet, side == 0 ? 16 : 12));
-                if (rule == delays.end()) {
+                std::uint32_t far_address = address_at(packet, side == 0 ? 16 : 12);
+                auto rule = rules.find(far_address);
+                if (rule == rules.end()) {
                     continue;
                 }
-                held.push({Clock::now() + rule->second, serial++, side == 0 ? far : near,
-                           std::move(packet)});
+                // A packet outside a known exchange takes the rule's first step.
+                std::optional<Clock::duration> delay = rule->second.steps.front();
+                std::optional<Exchange> exchange = exchange_of(packet, side == 0);
+                if (exchange && exchange->opens) {
+                    Rule& steps = rule->second;
+                    delay = steps.steps[steps.next++ % steps.steps.size()];
+                    exchanges[exchange->key] = delay;
+                    char text[INET_ADDRSTRLEN] = {};
+                    inet_ntop(AF_INET, &far_address, text, sizeof text);
+                    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                        Clock::now().time_since_epoch());
+                    std::printf("open %s %lld\n", text, static_cast<long long>(micros.count()));
+                    std::fflush(stdout);
+                } else if (exchange) {
+                    auto known = exchanges.find(exchange->key);
+                    if (known != exchanges.end()) {
+                        delay = known->second;
+                    }
+                }
+                if (!delay) {
+                    continue;
+                }
+                held.push(
+                    {Clock::now() + *delay, serial++, side == 0 ? far : near, std::move(packet)});
             }
         }
         while (!held.empty() && held.top().release <= Clock::now()) {

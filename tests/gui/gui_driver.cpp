@@ -45,6 +45,8 @@
 //                                      --exit, waits for the program to end and prints its
 //                                      exit code
 //   gui_driver press-yes, press-no     presses Yes or No on that box and waits for it to go
+//   gui_driver scroll-bars ID          the scroll bars control ID shows: "horizontal",
+//                                      "vertical", one a line
 //   gui_driver close                   closes the main window, waits for the program to end
 //                                      and prints its exit code
 //   gui_driver launch PROGRAM [ARG...] starts PROGRAM, waits for its first message box and
@@ -161,13 +163,12 @@ int press_button(int button, bool wait_for_exit) {
     if (!box) {
         return timed_out("no message box came");
     }
-    // The process is opened first, so that its exit code stays readable once it ends.
-    UniqueHandle process = open_process_of(box);
-    HWND pressed = GetDlgItem(box, button);
-    if (!pressed) {
+    if (!GetDlgItem(box, button)) {
         return fail("the message box has no such button");
     }
-    PostMessageW(pressed, BM_CLICK, 0, 0);
+    // The process is opened first, so that its exit code stays readable once it ends.
+    UniqueHandle process = open_process_of(box);
+    PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
     if (wait_for_exit) {
         return print_exit_code(process);
     }
@@ -492,6 +493,17 @@ int run(std::vector<std::string> arguments) {
     }
     if ((command == "press-yes" || command == "press-no") && count == 1) {
         return press_button(command == "press-yes" ? IDYES : IDNO, false);
+    }
+    if (command == "scroll-bars" && count == 2) {
+        // Which scroll bars a control shows: "horizontal", "vertical", one line each.
+        HWND control = program_control(arguments[1]);
+        if (!control) {
+            return timed_out("no such control came");
+        }
+        LONG style = GetWindowLongW(control, GWL_STYLE);
+        print(std::string(style & WS_HSCROLL ? "horizontal\n" : "") +
+              (style & WS_VSCROLL ? "vertical\n" : ""));
+        return 0;
     }
     if (command == "close" && count == 1) {
         return close_program();

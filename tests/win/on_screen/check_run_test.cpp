@@ -77,6 +77,34 @@ TEST_F(CheckRunTest, WritesEachResultThenOrdersTheRowsFastestFirst) {
     ASSERT_FALSE(fast.empty());
     EXPECT_TRUE(fast.find_first_not_of("0123456789") == std::string::npos) << fast;
     EXPECT_EQ(list.cell_text(1, 2), "No answer");
+    EXPECT_EQ(list.cell_text(0, 3), "0%");
+    EXPECT_TRUE(list.cell_text(0, 4).ends_with(" ms")) << list.cell_text(0, 4);
+    EXPECT_EQ(list.cell_text(1, 3), "100%");
+    EXPECT_EQ(list.cell_text(1, 4), "") << "no jitter without answers";
+}
+
+TEST_F(CheckRunTest, AModeSwitchEmptiesTheFigures) {
+    Listener listener;
+    ProgramState state;
+    state.catalogue = std::make_unique<KeyValueReader>();
+    state.check_port = listener.port();
+    show_addresses({"127.0.0.1"});
+    window_.list(kNoticeList).insert_row("(!) a warning");
+    window_.list(kNoticeList).insert_row("store.example.net");
+    check_addresses(window_, state);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IsWindowEnabled(window_.handle()) && std::chrono::steady_clock::now() < deadline) {
+        wait_processing_events(std::chrono::milliseconds(20));
+    }
+    ListView list = window_.list(kAddressList);
+    ASSERT_FALSE(list.cell_text(0, 2).empty());
+    clear_check_figures(window_);
+    for (int column : {2, 3, 4}) {
+        EXPECT_EQ(list.cell_text(0, column), "") << column;
+    }
+    EXPECT_EQ(window_.list(kNoticeList).column_texts(),
+              std::vector<std::string>{"store.example.net"})
+        << "a warning goes with the figures; the domains stay";
 }
 
 TEST_F(CheckRunTest, EndingTheProgramMidRunTouchesNothingFreed) {
