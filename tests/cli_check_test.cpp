@@ -94,7 +94,8 @@ TEST(CliCheck, SamplesOptionAndTextRows) {
     std::string port = std::to_string(first.port());
     CliRun json = check({"--json", "check", "1", "--port", port, "--samples", "1"});
     ASSERT_EQ(json.status, 0) << json.err;
-    for (const nlohmann::json& row : nlohmann::json::parse(json.out)["rows"]) {
+    nlohmann::json parsed = nlohmann::json::parse(json.out);
+    for (const nlohmann::json& row : parsed["rows"]) {
         EXPECT_EQ(row["samples"].size(), 1u) << row;
     }
     CliRun text = check({"--lang", "EN", "check", "1", "--port", port, "--samples", "2"});
