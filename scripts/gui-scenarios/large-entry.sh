@@ -75,7 +75,10 @@ large_entry() {
         drive --within 30000 wait-enabled >/dev/null || fail "the window took no input"
         ms=$(drive --within 120000 click-box 1008) || fail "no box after Apply"
         applies+=("$ms")
-        box_is Complete "$written"
+        # The file is not the system's, so the box says the resolver was not asked.
+        box_is Complete "$written
+Not checked: $(winepath -w "$folder/hosts") is not the system's hosts file, the only one the \
+resolver reads."
         drive press-ok >/dev/null
     done
     # The same rewrite by the command line leaves the same file.

@@ -202,7 +202,8 @@ apply_unanswered_row_asks() {
         drive click 1008 >/dev/null
         box_is "${APPLY_TITLE[$language]}" "${UNANSWERED[$language]}"
         drive press-yes >/dev/null || fail "no Yes button"
-        box_is Complete "${WRITTEN[$language]}"
+        box_is Complete "${WRITTEN[$language]}
+$(not_checked "$folder")"
         drive press-ok >/dev/null
         grep -q "^127.0.0.3 loopback.test" "$folder/hosts" || fail "Yes did not apply the row"
         drive close >/dev/null
@@ -223,7 +224,8 @@ mode_switch_clears_figures() {
     drive wait-enabled >/dev/null || fail "the window took no input after the switch"
     drive select 1001 2 >/dev/null || fail "row 2 not selected"
     drive click 1008 >/dev/null
-    box_is Complete "${WRITTEN[$language]}"
+    box_is Complete "${WRITTEN[$language]}
+$(not_checked "$folder")"
     drive press-ok >/dev/null
     drive close >/dev/null
     expect_exit "exit code"

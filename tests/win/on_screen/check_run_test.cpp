@@ -89,8 +89,7 @@ TEST_F(CheckRunTest, AModeSwitchEmptiesTheFigures) {
     state.catalogue = std::make_unique<KeyValueReader>();
     state.check_port = listener.port();
     show_addresses({"127.0.0.1"});
-    window_.list(kNoticeList).insert_row("(!) a warning");
-    window_.list(kNoticeList).insert_row("store.example.net");
+    window_.set_notices({"(!) a warning", "store.example.net"});
     check_addresses(window_, state);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!IsWindowEnabled(window_.handle()) && std::chrono::steady_clock::now() < deadline) {
@@ -102,8 +101,7 @@ TEST_F(CheckRunTest, AModeSwitchEmptiesTheFigures) {
     for (int column : {2, 3, 4}) {
         EXPECT_EQ(list.cell_text(0, column), "") << column;
     }
-    EXPECT_EQ(window_.list(kNoticeList).column_texts(),
-              std::vector<std::string>{"store.example.net"})
+    EXPECT_EQ(window_.notices(), std::vector<std::string>{"store.example.net"})
         << "a warning goes with the figures; the domains stay";
 }
 
