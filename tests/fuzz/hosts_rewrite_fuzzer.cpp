@@ -38,23 +38,37 @@ bool is_comment_line(std::string_view line) {
     return first != std::string_view::npos && line[first] == '#';
 }
 
-// The leading blanks and the first field: what a shortened line must start with.
-std::string_view address_part(std::string_view line) {
-    std::size_t begin = line.find_first_not_of(" \t");
-    std::size_t end = line.find_first_of(" \t#", begin);
-    return line.substr(0, end == std::string_view::npos ? line.size() : end);
+// Where the first character of `stop` (a blank, a tab, or "#") starts in `line` at or after
+// `from`, walking whole characters, so that a double-byte character's second byte never counts.
+std::size_t find_character(std::string_view line, std::string_view stop, std::size_t from,
+                           const quorvi::CharacterSet& charset) {
+    for (std::size_t pos = from; pos < line.size(); pos += charset.length_at(line, pos)) {
+        if (stop.find(line[pos]) != std::string_view::npos) {
+            return pos;
+        }
+    }
+    return line.size();
 }
 
-std::string_view comment_part(std::string_view line) {
-    std::size_t hash = line.find('#');
-    return hash == std::string_view::npos ? std::string_view() : line.substr(hash);
+// The leading blanks and the first field: what a shortened line must start with.
+std::string_view address_part(std::string_view line, const quorvi::CharacterSet& charset) {
+    std::size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) {
+        return line;
+    }
+    return line.substr(0, find_character(line, " \t#", begin, charset));
+}
+
+std::string_view comment_part(std::string_view line, const quorvi::CharacterSet& charset) {
+    return line.substr(find_character(line, "#", 0, charset));
 }
 
 // A shortened line keeps the line's address and comment and is shorter. A shortened line that
 // breaks this is not taken for one, and the count of lines out then fails the run.
-bool is_shortened_form(std::string_view shortened, std::string_view line) {
-    return shortened.size() < line.size() && shortened.starts_with(address_part(line)) &&
-           shortened.ends_with(comment_part(line));
+bool is_shortened_form(std::string_view shortened, std::string_view line,
+                       const quorvi::CharacterSet& charset) {
+    return shortened.size() < line.size() && shortened.starts_with(address_part(line, charset)) &&
+           shortened.ends_with(comment_part(line, charset));
 }
 
 void require(bool condition) {
@@ -135,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++next_removed;
         if (next_out < after.size() && next_added < result.added.size() &&
             after[next_out] == result.added[next_added] &&
-            is_shortened_form(after[next_out], line)) {
+            is_shortened_form(after[next_out], line, charset)) {
             ++next_out;
             ++next_added;
         }
