@@ -12,6 +12,7 @@
 #include <random>
 
 #include "latency/echo_packet.h"
+#include "latency/echo_reply_filter_posix.h"
 #include "latency/icmp_echo_probe.h"
 #include "support/file_descriptor_posix.h"
 #include "support/ipv4_address.h"
@@ -72,6 +73,12 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
     EchoTag tag = next_tag();
     std::array<std::uint8_t, kEchoPacketSize> request = echo_request(tag);
     EchoSocket kind = system_->socket_type == SOCK_RAW ? EchoSocket::Raw : EchoSocket::Datagram;
+    if (kind == EchoSocket::Raw) {
+        admit_only_reply_to(echo_socket.get(), tag);
+    }
+    if (kind == EchoSocket::Raw) {
+        admit_only_reply_to(echo_socket.get(), tag);
+    }
 
     sockaddr_in target{};
     target.sin_family = AF_INET;

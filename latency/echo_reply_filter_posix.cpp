@@ -1,0 +1,39 @@
+#include "latency/echo_reply_filter_posix.h"
+
+#include <linux/filter.h>
+#include <sys/socket.h>
+
+#include <array>
+
+namespace quorvi {
+
+bool admit_only_reply_to(int raw_socket, const EchoTag& tag) {
+    constexpr std::uint32_t kEchoReply = 0;
+    constexpr std::uint32_t kAdmit = 0xFFFF;  // bytes of the packet kept: all of a reply
+    constexpr std::uint32_t kDrop = 0;
+    // Offsets after the IP header, whose length the first instruction loads into X. The jumps
+    // count instructions skipped: each failed comparison lands on the last one, kDrop.
+    std::array<sock_filter, 9> program{{
+        BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kEchoReply, 0, 5),
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, tag.identifier, 0, 3),
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, 6),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, tag.sequence, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, kAdmit),
+        BPF_STMT(BPF_RET | BPF_K, kDrop),
+    }};
+    sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    if (setsockopt(raw_socket, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter) != 0) {
+        return false;
+    }
+    // What arrived before the filter was attached may have filled the queue already, which would
+    // drop the reply as surely as no filter at all.
+    std::uint8_t discarded = 0;
+    while (recv(raw_socket, &discarded, sizeof discarded, MSG_DONTWAIT | MSG_TRUNC) >= 0) {
+    }
+    return true;
+}
+
+}  // namespace quorvi
