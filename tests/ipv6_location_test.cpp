@@ -67,7 +67,11 @@ TEST(Ipv6LocationTable, RefusesDamagedFiles) {
         {"magic", [](std::string& b) { b[0] = 'X'; }},
         {"version", [](std::string& b) { b[4] = 2; }},
         {"more names than the table holds", [](std::string& b) { b[6] = 6; }},
-        {"fewer names than the table holds", [](std::string& b) { b[6] = 4; }},
+        {"fewer names than the table holds",
+         [&](std::string& b) {
+             b[6] = 4;  // and the last range, which had the fifth name, none
+             b.replace(names + 9 * kIpv6NameIndexSize, 2, "\xFF\xFF");
+         }},
         {"name past its table", [](std::string& b) { b[kIpv6HeaderSize] = 0x7F; }},
         {"name not UTF-8", [](std::string& b) { b[kIpv6HeaderSize + 1] = '\xFF'; }},
         {"range count", [](std::string& b) { b[8] = 11; }},
