@@ -15,7 +15,7 @@
 namespace quorvi {
 
 struct AddressRow {
-    std::string address;   // an IPv6 address in its canonical text (shown_address)
+    std::string address;   // as the catalogue lists it, an IPv6 address canonical (shown_address)
     std::string location;  // the location column in the interface language
 };
 
