@@ -1,10 +1,20 @@
 #include "app/entry_view.h"
 
+#include <unordered_set>
+
 #include "groups/group_entry.h"
 #include "groups/location_column.h"
 #include "support/domain_name_ascii.h"
+#include "support/ipv6_address.h"
 
 namespace quorvi {
+
+std::string shown_address(std::string address) {
+    if (std::optional<Ipv6Address> ipv6 = parse_ipv6(address)) {
+        return format_ipv6(*ipv6);
+    }
+    return address;
+}
 
 EntryViewResult view_entry(const KeyValueReader& catalogue, std::int32_t command_id,
                            Language language, CheckMode mode) {
@@ -31,8 +41,14 @@ EntryViewResult view_entry(const KeyValueReader& catalogue, std::int32_t command
     view.port = entry.port;
     view.hides_delays = is_reverse_proxy_group(entry.group);
     view.rows.reserve(entry.addresses.size());
+    // The catalogue's list is free of repeats up to case; IPv6 texts may still write one
+    // address in several ways, and the rows show it once.
+    std::unordered_set<std::string> shown;
     for (std::string& address : entry.addresses) {
-        view.rows.push_back({std::move(address), {}});
+        std::string text = shown_address(std::move(address));
+        if (shown.insert(text).second) {
+            view.rows.push_back({std::move(text), {}});
+        }
     }
     view.domains = std::move(entry.domains);
     view.group = std::move(entry.group);

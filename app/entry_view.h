@@ -15,7 +15,7 @@
 namespace quorvi {
 
 struct AddressRow {
-    std::string address;
+    std::string address;   // as the catalogue lists it, an IPv6 address canonical (shown_address)
     std::string location;  // the location column in the interface language
 };
 
@@ -37,6 +37,10 @@ struct EntryViewResult {
     EntryView view;     // Found
     std::string group;  // DataException: the group whose entry line is short of fields
 };
+
+// An IPv6 address in its one canonical text (lower case, zeros shortened), so that the same
+// address always reads alike; any other text as it is.
+std::string shown_address(std::string address);
 
 // The domain names as people read them: "xn--" labels in their Unicode form, so a name the
 // hosts file holds in its ASCII form is still recognisable.

@@ -1,5 +1,6 @@
 #pragma once
-// Where the location database is looked for.
+// Where the location database is looked for. The IPv6 database is read from the same folder
+// (ipv6_location_database_beside).
 #include <filesystem>
 
 namespace quorvi {

@@ -39,7 +39,7 @@ void print_locations(CliContext& context, const std::vector<std::string>& addres
 void add_locate_command(CLI::App& app, CliContext& context) {
     auto* command = app.add_subcommand("locate", "print the location of each address");
     auto addresses = std::make_shared<std::vector<std::string>>();
-    command->add_option("ADDRESS", *addresses, "IPv4 addresses or host names")->required();
+    command->add_option("ADDRESS", *addresses, "IPv4 or IPv6 addresses, or host names")->required();
     command->callback([&context, addresses] { print_locations(context, *addresses); });
 }
 

@@ -1,9 +1,9 @@
 # What an installation holds and the packages CPack makes of it (cpack --preset native|windows).
-# Linux: the command line with its location database, documentation and manual page, as a Debian
+# Linux: the command line with its location databases, documentation and manual page, as a Debian
 # package (installed under /usr) and a tarball (bin/ and share/, relocatable: the program finds
-# share/quorvi-hosts/quorvi_IP.dat from its own folder). Windows: both programs, the database
-# beside them, the README and the licences, as a zip with one top folder. Test programs have no
-# install rules, so they stay out.
+# share/quorvi-hosts/quorvi_IP.dat and quorvi_IP6.dat from its own folder). Windows: both
+# programs, the databases beside them, the README and the licences, as a zip with one top folder.
+# Test programs have no install rules, so they stay out.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -16,7 +16,7 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
     install(TARGETS QuorviHostsEditor quorvi-hosts RUNTIME DESTINATION .)
-    install(FILES ${quorvi_location_database} README.md DESTINATION .)
+    install(FILES ${quorvi_location_databases} README.md DESTINATION .)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
     install(DIRECTORY licences/ DESTINATION licences)
 
@@ -40,7 +40,7 @@ else()
 
     set(doc_dir share/doc/quorvi-hosts)
     install(TARGETS quorvi-hosts RUNTIME DESTINATION bin)
-    install(FILES ${quorvi_location_database} DESTINATION share/quorvi-hosts)
+    install(FILES ${quorvi_location_databases} DESTINATION share/quorvi-hosts)
     install(FILES packaging/copyright README.md ${documents}/changelog.gz DESTINATION ${doc_dir})
     install(FILES ${documents}/quorvi-hosts.1.gz DESTINATION share/man/man1)
 
@@ -57,8 +57,8 @@ or ICMP echo) and pins the entry's domain names to the chosen address in
 the file from its own verified backups. The hosts file is replaced
 atomically, or rewritten through a journal where it cannot be replaced.
 
-The package includes a country-level IP location database built from the
-IPFire Location data of tor-geoipdb.]=])
+The package includes country-level IPv4 and IPv6 location databases built
+from the IPFire Location data of tor-geoipdb.]=])
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION net)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 
-#include "iplocation/country_names.h"
-#include "iplocation/gbk_text.h"
+#include "iplocation/country_namer.h"
 #include "iplocation/location_format.h"
 #include "iplocation/reserved_ranges.h"
 #include "support/text.h"
@@ -16,38 +13,6 @@
 namespace quorvi {
 
 namespace {
-
-// Where the English name of the country table differs from every name iso-codes gives, and codes
-// that tor-geoipdb uses without iso-codes listing them.
-constexpr std::pair<std::string_view, std::string_view> kTableNameByCode[] = {
-    {"AX", "Aland Islands"},
-    {"BN", "Brunei"},
-    {"CD", "Congo (Congo-Kinshasa)"},
-    {"CI", "Cote D'Ivoire"},
-    {"CS", "Yugoslavia"},
-    {"CV", "Cape Verde"},
-    {"CX", "Christmas Islands"},
-    {"CZ", "Czech"},
-    {"EU", "European Union"},
-    {"FM", "Micronesia"},
-    {"GF", "Franch Guiana"},
-    {"KN", "Saint Kitts-Nevis"},
-    {"KP", "Korea (North)"},
-    {"KR", "Korea (South)"},
-    {"MK", "Macedonia"},
-    {"MO", "Macau"},
-    {"PN", "Pitcairn Islands"},
-    {"PS", "Palestine"},
-    {"RE", "Reunion"},
-    {"SH", "Saint Helena"},
-    {"SZ", "Swaziland"},
-    {"TR", "Turkey"},
-    {"UK", "United Kingdom"},
-    {"VA", "Vatican City"},
-};
-
-// tor-geoipdb marks ranges whose country is not known this way.
-constexpr std::string_view kUnknownCountryCode = "??";
 
 struct CodedRange {
     std::uint32_t start;
@@ -88,69 +53,6 @@ std::optional<std::vector<CodedRange>> parse_geoip(std::string_view geoip, std::
     }
     return ranges;
 }
-
-// A text member of a JSON object; nothing when it is missing or not a text.
-std::optional<std::string> text_member(const nlohmann::json& object, const char* key) {
-    if (!object.is_object()) {
-        return std::nullopt;
-    }
-    auto member = object.find(key);
-    if (member == object.end() || !member->is_string()) {
-        return std::nullopt;
-    }
-    return member->get<std::string>();
-}
-
-class CountryNamer {
-  public:
-    explicit CountryNamer(const nlohmann::json& iso_codes) {
-        auto countries = iso_codes.find("3166-1");
-        if (countries == iso_codes.end() || !countries->is_array()) {
-            return;
-        }
-        for (const nlohmann::json& country : *countries) {
-            if (std::optional<std::string> code = text_member(country, "alpha_2")) {
-                countries_.emplace(*code, country);
-            }
-        }
-    }
-
-    // The Chinese name of the country table when one is found, else iso-codes' English name
-    // (when it has a GBK form), else the code itself.
-    std::string name(const std::string& code) {
-        if (auto known = names_.find(code); known != names_.end()) {
-            return known->second;
-        }
-        return names_.emplace(code, find_name(code)).first->second;
-    }
-
-  private:
-    std::string find_name(const std::string& code) const {
-        for (const auto& [alias_code, english] : kTableNameByCode) {
-            if (alias_code == code) {
-                if (auto chinese = chinese_country_name(english)) {
-                    return std::string(*chinese);
-                }
-            }
-        }
-        auto country = countries_.find(code);
-        if (country == countries_.end()) {
-            return code;
-        }
-        for (const char* key : {"name", "common_name", "official_name"}) {
-            if (std::optional<std::string> english = text_member(country->second, key)) {
-                if (auto chinese = chinese_country_name(*english)) {
-                    return std::string(*chinese);
-                }
-            }
-        }
-        std::optional<std::string> english = text_member(country->second, "name");
-        return english && gbk_from_utf8(*english) && !english->empty() ? *english : code;
-    }
-
-    std::map<std::string, nlohmann::json> countries_;
-    std::map<std::string, std::string> names_;
-};
 
 // Adds the range without the parts that a reserved range covers.
 void add_outside_reserved(std::vector<LocationRange>& out, LocationRange range) {
@@ -193,8 +95,8 @@ std::vector<LocationRange> fill_gaps(const std::vector<LocationRange>& ranges) {
 
 BuiltRanges build_country_ranges(std::string_view geoip, std::string_view iso_codes) {
     BuiltRanges built;
-    nlohmann::json iso = nlohmann::json::parse(iso_codes, nullptr, false);
-    if (iso.is_discarded() || !iso.is_object()) {
+    std::optional<CountryNamer> namer = CountryNamer::from_iso_codes(iso_codes);
+    if (!namer) {
         built.error = "the iso-codes document is not JSON";
         return built;
     }
@@ -205,10 +107,9 @@ BuiltRanges build_country_ranges(std::string_view geoip, std::string_view iso_co
     std::sort(coded->begin(), coded->end(),
               [](const CodedRange& a, const CodedRange& b) { return a.start < b.start; });
 
-    CountryNamer namer(iso);
     std::vector<LocationRange> countries;
     for (const CodedRange& range : *coded) {
-        std::string name = namer.name(range.code);
+        std::string name = namer->name(range.code);
         if (!countries.empty()) {
             LocationRange& last = countries.back();
             // Overlapping lines keep the earlier one's claim.

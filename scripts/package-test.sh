@@ -29,8 +29,10 @@ for needed in "$deb" "$tarball" "$zip" "$driver" "$native/cli/quorvi-hosts"; do
     fi
 done
 
-# What every package's command line prints for this address from its own database.
-located="8.8.8.8  美国  (United States)"
+# What every package's command line prints for these addresses from its own databases.
+locate_addresses=(8.8.8.8 2001:4860:4860::8888)
+located="8.8.8.8  美国  (United States)
+2001:4860:4860::8888  美国  (United States)"
 caption="Quorvi Hosts Editor - Checking Mode: TCP - Ver.$version"
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
@@ -94,7 +96,7 @@ debian_package() {
         return
     fi
     local seen
-    seen=$(/usr/bin/quorvi-hosts --lang EN locate 8.8.8.8 2>&1) || true
+    seen=$(/usr/bin/quorvi-hosts --lang EN locate "${locate_addresses[@]}" 2>&1) || true
     expect_text "installed locate" "$seen" "$located"
     # The installed program from the PATH shows what the built one shows with its database.
     local expected
@@ -110,7 +112,7 @@ tarball() {
     (cd "$work/tarball" && cmake -E tar xf "$tarball")
     local top="$work/tarball/$tarball_top"
     local seen
-    seen=$("$top/bin/quorvi-hosts" --lang EN locate 8.8.8.8 2>&1) || true
+    seen=$("$top/bin/quorvi-hosts" --lang EN locate "${locate_addresses[@]}" 2>&1) || true
     expect_text "unpacked locate" "$seen" "$located"
     # Without share/quorvi-hosts/quorvi_IP.dat it finds none: that was the one it used.
     mv "$top/share/quorvi-hosts/quorvi_IP.dat" "$work/moved.dat"
@@ -132,7 +134,8 @@ QuorviHostsEditor.exe
 README.md
 licences
 quorvi-hosts.exe
-quorvi_IP.dat"
+quorvi_IP.dat
+quorvi_IP6.dat"
     [[ -z "$failure" ]] || return 0
 
     # A clean prefix: what a new Windows machine has, nothing installed into it; the overrides
@@ -160,9 +163,11 @@ quorvi_IP.dat"
     echo "clean Wine prefix made in $((SECONDS - started)) s"
 
     local seen
-    seen=$(wine "$folder/quorvi-hosts.exe" --lang EN locate 8.8.8.8 2>&1 | tr -d '\r') || true
+    seen=$(wine "$folder/quorvi-hosts.exe" --lang EN locate "${locate_addresses[@]}" 2>&1 |
+        tr -d '\r') || true
     if [[ "$seen" == *"could not load kernel32.dll"* ]]; then
-        seen=$(wine "$folder/quorvi-hosts.exe" --lang EN locate 8.8.8.8 2>&1 | tr -d '\r') || true
+        seen=$(wine "$folder/quorvi-hosts.exe" --lang EN locate "${locate_addresses[@]}" 2>&1 |
+            tr -d '\r') || true
     fi
     expect_text "quorvi-hosts.exe locate" "$seen" "$located"
 

@@ -120,6 +120,65 @@ TEST(Cli, IpdbBuildWritesADatabase) {
     EXPECT_NE(unreadable.err.find("none"), std::string::npos);
 }
 
+TEST(Cli, IpdbBuildsTheIpv6DatabaseThatLocateReadsBesideTheIpv4One) {
+    TempDir dir;
+    std::string geoip = (dir.path() / "geoip").string();
+    std::string geoip6 = (dir.path() / "geoip6").string();
+    std::string iso_codes = (dir.path() / "iso.json").string();
+    std::string database = (dir.path() / "quorvi_IP.dat").string();
+    std::ofstream(geoip, std::ios::binary) << "134744064,134744319,US\n";
+    std::ofstream(geoip6, std::ios::binary)
+        << "2001:4860::,2001:4860:ffff:ffff:ffff:ffff:ffff:ffff,US\n";
+    std::ofstream(iso_codes, std::ios::binary)
+        << R"({"3166-1": [{"alpha_2": "US", "name": "United States"}]})";
+    ASSERT_EQ(run({"ipdb", "build", "--out", database, "--geoip", geoip, "--iso-codes", iso_codes})
+                  .status,
+              0);
+
+    CliRun built =
+        run({"--json", "ipdb", "build", "--ipv6", "--out", (dir.path() / "quorvi_IP6.dat").string(),
+             "--geoip", geoip6, "--iso-codes", iso_codes});
+    ASSERT_EQ(built.status, 0) << built.err;
+    nlohmann::json report = nlohmann::json::parse(built.out);
+    EXPECT_EQ(report["bytes"], std::filesystem::file_size(dir.path() / "quorvi_IP6.dat"));
+    EXPECT_GT(report["ranges"], 17) << "the special-purpose ranges and the one country";
+
+    CliRun located = run({"--db", database, "--lang", "SC", "locate", "8.8.8.8",
+                          "2001:4860:4860::8888", "::1", "FE80::1", "2001:db8::5", "2003::1"});
+    ASSERT_EQ(located.status, 0) << located.err;
+    EXPECT_EQ(located.out,
+              "8.8.8.8  美国\n2001:4860:4860::8888  美国\n::1  本机地址\nFE80::1  链路本地地址\n"
+              "2001:db8::5  文档示例地址\n2003::1  \n");
+    CliRun english =
+        run({"--db", database, "--lang", "EN", "--json", "locate", "2001:4860:4860::8888"});
+    EXPECT_EQ(nlohmann::json::parse(english.out)[0]["column"], "United States");
+}
+
+TEST(Cli, ShowGivesIpv6CandidatesInTheirCanonicalTextWithTheirLocations) {
+    TempDir dir;
+    std::string database = (dir.path() / "quorvi_IP.dat").string();
+    write_sample_database(database);
+    write_sample_ipv6_database(dir.path() / "quorvi_IP6.dat");
+    std::string catalogue = (dir.path() / "catalogue.ini").string();
+    std::ifstream example_file(kExample, std::ios::binary);
+    std::string example((std::istreambuf_iterator<char>(example_file)), {});
+    const std::string mirror_addresses = "203.0.113.10,198.51.100.20,203.0.113.10";
+    ASSERT_NE(example.find(mirror_addresses), std::string::npos);
+    example.replace(example.find(mirror_addresses), mirror_addresses.size(),
+                    "2001:DB8:0:0::1,198.51.100.20,2001:db8::1,2400:CB00:0::5,2001:db8:::1.2.3.4");
+    std::ofstream(catalogue, std::ios::binary) << example;
+
+    CliRun shown =
+        run({"--source", catalogue, "--db", database, "--lang", "SC", "--json", "show", "302"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(nlohmann::json::parse(shown.out)["addresses"], nlohmann::json::parse(R"([
+                {"address": "2001:db8::1", "location": "文档示例地址"},
+                {"address": "198.51.100.20", "location": "文档示例地址"},
+                {"address": "2400:cb00::5", "location": "美国"},
+                {"address": "2001:db8:::1.2.3.4", "location": "保留地址"}])"))
+        << "a text that is no address stays as it is, read as an IPv4 address as before";
+}
+
 TEST(Cli, FailuresGiveMessagesAndStatuses) {
     TempDir dir;
     std::string broken = (dir.path() / "broken.ini").string();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "iplocation/address_number.h"
+#include "iplocation/ipv6_location_writer.h"
+#include "iplocation/ipv6_number.h"
 #include "iplocation/location_writer.h"
 
 namespace quorvi {
@@ -36,6 +38,24 @@ inline std::string sample_database() {
 
 inline void write_sample_database(const std::filesystem::path& path) {
     std::string bytes = sample_database();
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// IPv6 ranges with a gap between them, two neighbours of the same country, and one range that
+// reaches the highest address.
+inline std::vector<Ipv6LocationRange> sample_ipv6_ranges() {
+    return {
+        {ipv6(0x2001, 0xdb8), ipv6_block_end(ipv6(0x2001, 0xdb8), 32), "文档示例地址"},
+        {ipv6(0x2400, 0xcb00), ipv6_block_end(ipv6(0x2400, 0xcb00), 32), "美国"},
+        {ipv6(0x2400, 0xcb01), ipv6_block_end(ipv6(0x2400, 0xcb01), 32), "美国"},
+        {ipv6(0x240e), ipv6_block_end(ipv6(0x240e), 20), "中国"},
+        {ipv6(0x2a00, 0x1450), ipv6_block_end(ipv6(0x2a00, 0x1450), 29), "爱尔兰"},
+        {ipv6(0xff00), kHighestIpv6, "组播地址"},
+    };
+}
+
+inline void write_sample_ipv6_database(const std::filesystem::path& path) {
+    std::string bytes = write_ipv6_location_database(sample_ipv6_ranges()).value();
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 

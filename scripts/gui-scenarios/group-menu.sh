@@ -30,6 +30,9 @@ short_lines=$(variant short-lines \
 # Entry 1007, the Check button's control id, in the Games group.
 button_twin=$(variant button-twin \
     's/^ID=101,102,103\r$/ID=101,102,103,1007\r\n1007=Button twin|按钮同号|10.0.0.7|twin.example|Twin.|同号。|80\r/')
+# Entry 302 with IPv6 candidates, one written long and one in capitals.
+ipv6_rows=$(variant ipv6-rows \
+    's/^302=\(.*\)|203\.0\.113\.10,198\.51\.100\.20,203\.0\.113\.10|/302=\1|2001:4860:4860:0:0:0:0:8888,2001:DB8::1,203.0.113.10|/')
 # A group of one entry with 1,000 addresses.
 addresses=$(for i in $(seq 0 999); do printf '%s1.%d.%d.%d' "${i:+,}" $((i % 7 + 1)) $((i / 250)) $((i % 250 + 1)); done)
 addresses=${addresses#,}
@@ -188,6 +191,24 @@ img.store.example.net"
     language=EN
 }
 
+# IPv6 rows in their canonical text, located from quorvi_IP6.dat beside the program.
+ipv6_rows_located() {
+    for language in EN SC; do
+        start "$ipv6_rows"
+        drive show 302 "${ENTRY_302_CAPTION[$language]}" >/dev/null || fail "entry 302 not shown"
+        local country=$([[ $language == EN ]] && echo "United States" || echo "美国")
+        expect_text "first row" "$(drive rows 1001 | head -n 1)" "2001:4860:4860::8888	$country			"
+        if [[ $language == SC ]]; then
+            expect_text "IPv6 rows" "$(drive rows 1001)" "2001:4860:4860::8888	美国			
+2001:db8::1	文档示例地址			
+203.0.113.10	文档示例地址			"
+        fi
+        drive syscommand 61536 >/dev/null
+        expect_exit "exit code"
+    done
+    language=EN
+}
+
 data_exception() {
     for entry in 103:Error2 201:Error1; do
         start "$short_lines"
@@ -313,6 +334,7 @@ scenario menu-in-both-languages menu_in_both_languages
 scenario pictures-of-the-groups pictures_of_the_groups
 scenario right-presses-open-the-menu right_presses_open_the_menu
 scenario entry-shown entry_shown
+scenario ipv6-rows-located ipv6_rows_located
 scenario data-exception data_exception
 scenario mode-switch-twice mode_switch_twice
 scenario copy-hosts copy_hosts
