@@ -2,6 +2,7 @@
 
 #include "groups/group_entry.h"
 #include "groups/location_column.h"
+#include "iplocation/location_database.h"
 #include "support/domain_name_ascii.h"
 
 namespace quorvi {
