@@ -70,9 +70,11 @@ sign_options=(-pkcs12 "$pfx" -readpass /dev/stdin -h sha256 -n "Quorvi Hosts Edi
 [[ -z "$timestamp" ]] || sign_options+=(-ts "$timestamp")
 for program in "${programs[@]}"; do
     signed="$program.signing"
-    # printf is built into the shell: the password shows in no process's arguments.
+    # printf is built into the shell: the password shows in no process's arguments, and the
+    # signing tool reads it from the pipe, not from its environment.
     if ! sign_output=$(printf '%s\n' "$QUORVI_SIGN_PASSWORD" |
-        osslsigncode sign "${sign_options[@]}" -in "$program" -out "$signed" 2>&1); then
+        env -u QUORVI_SIGN_PASSWORD osslsigncode sign "${sign_options[@]}" \
+            -in "$program" -out "$signed" 2>&1); then
         rm -f "$signed"
         fail "signing $program failed:
 $sign_output"
