@@ -32,12 +32,15 @@ make_certificate stranger "Someone else"
 QUORVI_SIGN_PASSWORD=$password openssl pkcs12 -export -inkey "$work/signer.key" \
     -in "$work/signer.pem" -out "$work/signer.pfx" -passout env:QUORVI_SIGN_PASSWORD
 
-# Every program the signing starts notes its arguments, to find the password in none of them.
+# Every program the signing starts notes its arguments, and the signing tool its environment too
+# (openssl is given the variable's name and reads it from there), to find the password in none.
 mkdir "$work/shims"
 for tool in osslsigncode openssl; do
     real=$(command -v "$tool")
-    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' \
-        "$work/arguments" "$real" >"$work/shims/$tool"
+    noted='"$*"'
+    [[ $tool == openssl ]] || noted+=' "$(env)"'
+    printf '#!/bin/sh\nprintf "%%s\\n" %s >>"%s"\nexec "%s" "$@"\n' \
+        "$noted" "$work/arguments" "$real" >"$work/shims/$tool"
     chmod +x "$work/shims/$tool"
 done
 # The output of each signing in output, of all of them in all-output.
@@ -45,10 +48,11 @@ sign() {
     local status=0
     PATH="$work/shims:$PATH" scripts/sign-release.sh "$@" >"$work/output" 2>&1 || status=$?
     cat "$work/output" >>"$work/all-output"
-    return $status
+    return "$status"
 }
 
 failed=0
+fail() { [[ -n "$failure" ]] || failure="$1"; }
 part() {
     local name=$1
     shift
@@ -80,21 +84,21 @@ refusals() {
         local status=0
         # shellcheck disable=SC2086 # the arguments are words without spaces
         QUORVI_SIGN_PASSWORD=$given sign $arguments || status=$?
-        ((status == 1)) || failure="'$arguments' ends with status $status"
+        ((status == 1)) || fail "'$arguments' ends with status $status"
         grep -qF "$expected" "$work/output" ||
-            failure="'$arguments' does not say '$expected': $(cat "$work/output")"
+            fail "'$arguments' does not say '$expected': $(cat "$work/output")"
     done
-    [[ "$(fingerprints)" == "$before" ]] || failure="a refused signing changed the programs"
+    [[ "$(fingerprints)" == "$before" ]] || fail "a refused signing changed the programs"
 }
 
 signed_zip() {
     if ! QUORVI_SIGN_PASSWORD=$password sign --pfx "$work/signer.pfx"; then
-        failure="signing failed: $(cat "$work/output")"
+        fail "signing failed: $(cat "$work/output")"
         return
     fi
     rm -f "$zip"
     cpack --preset windows >"$work/cpack.log" 2>&1 || {
-        failure="cpack failed: $(cat "$work/cpack.log")"
+        fail "cpack failed: $(cat "$work/cpack.log")"
         return
     }
     local packed
@@ -105,19 +109,19 @@ signed_zip() {
     for program in QuorviHostsEditor.exe quorvi-hosts.exe; do
         program=$(find "$work/unpacked" -name "$program")
         verified=$(osslsigncode verify -CAfile "$work/signer.pem" -in "$program" 2>&1) ||
-            failure="$program does not verify: $verified"
+            fail "$program does not verify: $verified"
         grep -q "Message digest algorithm *: SHA256" <<<"$verified" ||
-            failure="$program is not signed with SHA-256: $verified"
+            fail "$program is not signed with SHA-256: $verified"
         ! osslsigncode verify -CAfile "$work/stranger.pem" -in "$program" >/dev/null 2>&1 ||
-            failure="$program verifies against a certificate that did not sign it"
+            fail "$program verifies against a certificate that did not sign it"
     done
 }
 
 secrecy() {
     if grep -qF "$password" "$work/all-output" "$work/arguments"; then
-        failure="the password shows in an output or a command line"
+        fail "the password shows in an output or a command line"
     fi
-    grep -q "readpass /dev/stdin" "$work/arguments" || failure="osslsigncode was not given the password"
+    grep -q "readpass /dev/stdin" "$work/arguments" || fail "osslsigncode was not given the password"
 }
 
 part "refusals" refusals
