@@ -297,8 +297,12 @@ closing() {
     expect_exit "exit code after Alt+F4"
     start "$example"
     drive syscommand 61472 >/dev/null
-    sleep 1
-    expect_line "minimized by the title bar's button" "$(drive minimized)" "yes"
+    local minimized=no
+    for _ in $(seq 30); do
+        minimized=$(drive minimized)
+        [[ $minimized == yes ]] && break
+    done
+    expect_line "minimized by the title bar's button" "$minimized" "yes"
     drive command 61536 >/dev/null
     expect_exit "exit code after minimizing, then the exit command"
 }
