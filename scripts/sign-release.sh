@@ -7,8 +7,8 @@
 #   --pfx FILE       the code signing certificate with its private key, as PKCS#12 (.pfx/.p12)
 #   --timestamp URL  an RFC 3161 time-stamp server, so the signature outlives the certificate
 #   --build DIR      the windows preset's build (default: build/windows of this source tree)
-# The certificate's password comes from the environment variable QUORVI_SIGN_PASSWORD (its first
-# line) and goes to the signing tool through a pipe: never on a command line, never printed.
+# The certificate's password comes from the environment variable QUORVI_SIGN_PASSWORD and goes to
+# the signing tool through a pipe: never on a command line, never printed.
 set -euo pipefail
 
 usage="usage: scripts/sign-release.sh --pfx FILE [--timestamp URL] [--build DIR]"
@@ -47,6 +47,9 @@ if [[ -n "$timestamp" && ! "$timestamp" =~ ^https?:// ]]; then
 fi
 [[ -n "${QUORVI_SIGN_PASSWORD:-}" ]] ||
     fail "set QUORVI_SIGN_PASSWORD to the password of $pfx in the environment"
+# The signing tool reads one line.
+[[ "$QUORVI_SIGN_PASSWORD" != *$'\n'* ]] ||
+    fail "the password in QUORVI_SIGN_PASSWORD has a line break, which cannot be passed on"
 command -v osslsigncode >/dev/null || fail "osslsigncode is missing; run scripts/install-deps.sh"
 
 programs=("$build/win/QuorviHostsEditor.exe" "$build/cli/quorvi-hosts.exe")
@@ -68,17 +71,23 @@ fi
 
 sign_options=(-pkcs12 "$pfx" -readpass /dev/stdin -h sha256 -n "Quorvi Hosts Editor")
 [[ -z "$timestamp" ]] || sign_options+=(-ts "$timestamp")
+# Both are signed into copies first, so a failure (a time-stamp server that stops answering)
+# leaves both programs as they were.
+signed_copies=()
+remove_signed_copies() { rm -f "${signed_copies[@]}"; }
+trap remove_signed_copies EXIT
 for program in "${programs[@]}"; do
-    signed="$program.signing"
+    signed_copies+=("$program.signing")
     # printf is built into the shell: the password shows in no process's arguments, and the
     # signing tool reads it from the pipe, not from its environment.
     if ! sign_output=$(printf '%s\n' "$QUORVI_SIGN_PASSWORD" |
         env -u QUORVI_SIGN_PASSWORD osslsigncode sign "${sign_options[@]}" \
-            -in "$program" -out "$signed" 2>&1); then
-        rm -f "$signed"
+            -in "$program" -out "$program.signing" 2>&1); then
         fail "signing $program failed:
 $sign_output"
     fi
-    mv -f "$signed" "$program"
+done
+for program in "${programs[@]}"; do
+    mv -f "$program.signing" "$program"
     echo "signed $program"
 done
