@@ -238,18 +238,7 @@ const std::string_view kCountryNameTable =
     "Zimbabwe|津巴布韦\r\n"
     "European Union|欧盟";
 
-const std::vector<CountryName>& country_names() {
-    static const std::vector<CountryName> rows = [] {
-        std::vector<CountryName> parsed;
-        for (const TextLine& line : TextLines(kCountryNameTable, LineBreak::CrLf)) {
-            std::string_view row = line.content;
-            std::size_t bar = row.find('|');
-            parsed.push_back({row.substr(0, bar), row.substr(bar + 1)});
-        }
-        return parsed;
-    }();
-    return rows;
-}
+namespace {
 
 const std::vector<CountryName>& reserved_range_names() {
     // The descriptions the database builder writes for reserved ranges; they are not countries,
@@ -267,6 +256,21 @@ const std::vector<CountryName>& reserved_range_names() {
         {"Reserved", "保留地址"},
         {"Broadcast", "广播地址"},
     };
+    return rows;
+}
+
+}  // namespace
+
+const std::vector<CountryName>& country_names() {
+    static const std::vector<CountryName> rows = [] {
+        std::vector<CountryName> parsed;
+        for (const TextLine& line : TextLines(kCountryNameTable, LineBreak::CrLf)) {
+            std::string_view row = line.content;
+            std::size_t bar = row.find('|');
+            parsed.push_back({row.substr(0, bar), row.substr(bar + 1)});
+        }
+        return parsed;
+    }();
     return rows;
 }
 
