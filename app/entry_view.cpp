@@ -4,6 +4,7 @@
 
 #include "groups/group_entry.h"
 #include "groups/location_column.h"
+#include "iplocation/location_database.h"
 #include "support/domain_name_ascii.h"
 #include "support/ipv6_address.h"
 

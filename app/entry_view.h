@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "iplocation/location_database.h"
 #include "latency/probe.h"
 #include "source/keyvalue_reader.h"
 #include "text/language.h"
 
 namespace quorvi {
+
+class LocationDatabase;
 
 struct AddressRow {
     std::string address;   // as the catalogue lists it, an IPv6 address canonical (shown_address)

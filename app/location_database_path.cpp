@@ -31,4 +31,8 @@ std::filesystem::path location_database_path_for(const std::filesystem::path& pr
     return beside;
 }
 
+std::shared_ptr<const LocationDatabase> open_location_database(const std::filesystem::path& given) {
+    return LocationDatabase::open(location_database_path(given));
+}
+
 }  // namespace quorvi

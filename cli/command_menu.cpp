@@ -1,9 +1,9 @@
 // menu: the group menu the catalogue builds, top to bottom.
 #include <nlohmann/json.hpp>
 
+#include "app/group_menu_view.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
-#include "groups/group_menu.h"
 
 namespace quorvi::cli {
 
@@ -63,7 +63,7 @@ void add_menu_command(CLI::App& app, CliContext& context) {
         if (!catalogue) {
             return;
         }
-        std::vector<MenuItem> menu = build_group_menu(*catalogue, context.language());
+        std::vector<MenuItem> menu = group_menu_view(*catalogue, context.language());
         if (context.json) {
             context.out << json_text(menu_json(menu));
         } else {

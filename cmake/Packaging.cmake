@@ -2,8 +2,9 @@
 # Linux: the command line with its location databases, documentation and manual page, as a Debian
 # package (installed under /usr) and a tarball (bin/ and share/, relocatable: the program finds
 # share/quorvi-hosts/quorvi_IP.dat and quorvi_IP6.dat from its own folder). Windows: both
-# programs, the databases beside them, the README and the licences, as a zip with one top folder.
-# Test programs have no install rules, so they stay out.
+# programs, the databases beside them, the README and the licences, as a zip with one top folder;
+# sign the programs (scripts/sign-release.sh) before packing. Test programs have no install rules,
+# so they stay out.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -12,9 +13,13 @@ set(CPACK_PACKAGE_VENDOR "The Quorvi Hosts Editor developers")
 set(CPACK_PACKAGE_CONTACT "The Quorvi Hosts Editor developers <developers@quorvi-hosts.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "pin a service's domain names to a chosen address in the hosts file")
-set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
+    # Stripping a signed program breaks its Authenticode signature, and scripts/sign-release.sh
+    # signs before CPack copies: the programs are linked without symbols instead.
+    foreach(program QuorviHostsEditor quorvi-hosts)
+        target_link_options(${program} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-s>)
+    endforeach()
     install(TARGETS QuorviHostsEditor quorvi-hosts RUNTIME DESTINATION .)
     install(FILES ${quorvi_location_databases} README.md DESTINATION .)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
@@ -24,6 +29,7 @@ if(WIN32)
     set(CPACK_PACKAGE_NAME QuorviHostsEditor)
     set(CPACK_PACKAGE_FILE_NAME QuorviHostsEditor-${PROJECT_VERSION}-win64)
 else()
+    set(CPACK_STRIP_FILES ON)
     # Debian wants its documents compressed with gzip -9n: no name or time stamp inside.
     find_program(GZIP_PROGRAM gzip REQUIRED)
     set(documents ${PROJECT_BINARY_DIR}/packaging)

@@ -238,6 +238,29 @@ const std::string_view kCountryNameTable =
     "Zimbabwe|津巴布韦\r\n"
     "European Union|欧盟";
 
+namespace {
+
+const std::vector<CountryName>& reserved_range_names() {
+    // The descriptions the database builder writes for reserved ranges; they are not countries,
+    // so they stay out of the country list the window shows.
+    static const std::vector<CountryName> rows = {
+        {"This network", "本网络地址"},
+        {"Private network", "局域网"},
+        {"Carrier-grade NAT", "运营商级NAT地址"},
+        {"Loopback", "本机地址"},
+        {"Link-local", "链路本地地址"},
+        {"Protocol assignments", "协议保留地址"},
+        {"Documentation", "文档示例地址"},
+        {"Network testing", "网络测试地址"},
+        {"Multicast", "组播地址"},
+        {"Reserved", "保留地址"},
+        {"Broadcast", "广播地址"},
+    };
+    return rows;
+}
+
+}  // namespace
+
 const std::vector<CountryName>& country_names() {
     static const std::vector<CountryName> rows = [] {
         std::vector<CountryName> parsed;
@@ -252,9 +275,11 @@ const std::vector<CountryName>& country_names() {
 }
 
 std::optional<std::string_view> english_country_name(std::string_view chinese) {
-    for (const CountryName& row : country_names()) {
-        if (row.chinese == chinese) {
-            return row.english;
+    for (const std::vector<CountryName>* table : {&country_names(), &reserved_range_names()}) {
+        for (const CountryName& row : *table) {
+            if (row.chinese == chinese) {
+                return row.english;
+            }
         }
     }
     return std::nullopt;

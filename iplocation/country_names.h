@@ -18,7 +18,8 @@ struct CountryName {
 const std::vector<CountryName>& country_names();
 
 // The English name of the first row whose Chinese name equals the text exactly, so a Chinese
-// name listed twice (刚果, 东帝汶) gives the earlier row.
+// name listed twice (刚果, 东帝汶) gives the earlier row. After the countries it knows the texts
+// the location database gives reserved ranges (局域网, 本机地址...).
 std::optional<std::string_view> english_country_name(std::string_view chinese);
 
 // The Chinese name of the first row whose English name equals the text, ignoring ASCII case.

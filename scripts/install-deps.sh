@@ -10,7 +10,7 @@ packages=(
     nlohmann-json3-dev libcli11-dev googletest libgtest-dev libbenchmark-dev
     tor-geoipdb iso-codes fonts-wine fonts-wqy-microhei xdotool locales
     librsvg2-bin fonts-dejavu-core fonts-dejavu-extra
-    dpkg-dev file lintian
+    dpkg-dev file lintian osslsigncode openssl
     dnsmasq-base
 )
 

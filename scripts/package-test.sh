@@ -101,10 +101,10 @@ debian_package() {
     # The installed program from the PATH shows what the built one shows with its database.
     local expected
     expected=$("$native/cli/quorvi-hosts" --db "$native/cli/quorvi_IP.dat" \
-        --source examples/catalogue.ini show 1)
-    seen=$(quorvi-hosts --source examples/catalogue.ini show 1 2>&1) || true
+        --source examples/catalogue.ini --lang EN show 1)
+    seen=$(quorvi-hosts --source examples/catalogue.ini --lang EN show 1 2>&1) || true
     expect_text "installed show 1" "$seen" "$expected"
-    [[ "$seen" == *"127.0.0.1  本机地址"* ]] || fail "show 1 has no located loopback row: $seen"
+    [[ "$seen" == *"127.0.0.1  Loopback"* ]] || fail "show 1 has no located loopback row: $seen"
 }
 
 tarball() {

@@ -9,11 +9,15 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 source scripts/wine-session.sh
 
+# The native suites run two tests at a time; the Windows suite shares one Wine prefix and runs
+# one at a time.
 for preset in native native-asan native-tsan windows; do
     echo "=== $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
-    ctest --preset "$preset" --timeout 600
+    jobs=2
+    [[ $preset != windows ]] || jobs=1
+    ctest --preset "$preset" --timeout 600 -j "$jobs"
 done
 
 # The window program itself under Wine, driven from outside: start-up in both languages and at
@@ -22,11 +26,12 @@ done
 echo "=== window program"
 scripts/gui-test.sh build/windows --native build/native
 
-# The release packages as users get them: the Debian package installed, the tarball and the
-# Windows zip unpacked, each program run from there in a clean environment.
+# The release packages as users get them: the Windows programs signed with a throwaway
+# certificate and packed, their signatures verified inside the zip; the Debian package installed,
+# the tarball and the Windows zip unpacked, each program run from there in a clean environment.
 echo "=== packages"
 cpack --preset native
-cpack --preset windows
+scripts/sign-test.sh
 scripts/package-test.sh build/native build/windows
 
 # The hosts write against kills, concurrent writers and the files users give, natively and under

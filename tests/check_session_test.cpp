@@ -15,9 +15,11 @@ namespace {
 // Answers "ms=N" addresses with N once released; anything else gets no answer.
 class HeldProbe : public Probe {
   public:
+    ~HeldProbe() override { gate_->mark_probe_gone(); }
+
     ProbeResult measure(const std::string& address) const override {
         std::unique_lock<std::mutex> lock(gate_->mutex);
-        gate_->opened.wait(lock, [this] { return gate_->open; });
+        gate_->changed.wait(lock, [this] { return gate_->open; });
         if (address.starts_with("ms=")) {
             return std::stoi(address.substr(3));
         }
@@ -27,12 +29,23 @@ class HeldProbe : public Probe {
     // Shared with the probe's threads, which may outlive the probe.
     struct Gate {
         std::mutex mutex;
-        std::condition_variable opened;
+        std::condition_variable changed;
         bool open = false;
+        bool probe_gone = false;
         void release() {
             std::lock_guard<std::mutex> lock(mutex);
             open = true;
-            opened.notify_all();
+            changed.notify_all();
+        }
+        void mark_probe_gone() {
+            std::lock_guard<std::mutex> lock(mutex);
+            probe_gone = true;
+            changed.notify_all();
+        }
+        // The session's run owns the probe to its very end, so the probe's going is the run's.
+        bool wait_for_probe_gone(std::chrono::seconds timeout) {
+            std::unique_lock<std::mutex> lock(mutex);
+            return changed.wait_for(lock, timeout, [this] { return probe_gone; });
         }
     };
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
@@ -107,16 +120,31 @@ TEST(CheckSession, CancelReturnsAtOnceAndSilencesTheCallbacks) {
 }
 
 TEST(CheckSession, TheRunOutlivesTheSessionOnItsOwnMemory) {
-    // Closing the window mid-check: the session and everything the callbacks point at go while
-    // the rows are still pending. A late touch of that memory shows in the sanitizer builds.
+    // Closing the window mid-check: the session and the window the callbacks fill go while the
+    // rows are still pending. The run still ends, and calls nothing once the session is gone; a
+    // touch of the window's freed memory also shows in the sanitizer builds.
     auto probe = std::make_unique<HeldProbe>();
     std::shared_ptr<HeldProbe::Gate> gate = probe->gate_;
-    auto late = std::make_unique<LateCalls>();
-    auto session = std::make_unique<CheckSession>(request_for({"ms=1", "silent"}),
-                                                  late->callbacks(), std::move(probe));
+    auto late = std::make_shared<LateCalls>();
+    auto window_rows = std::make_unique<int>(0);
+    CheckCallbacks callbacks;
+    callbacks.on_row = [late, rows = window_rows.get()](std::size_t, const RowResult&) {
+        late->count_if_late();
+        ++*rows;
+    };
+    callbacks.on_finished = [late, rows = window_rows.get()](const CheckOutcome&) {
+        late->count_if_late();
+        ++*rows;
+    };
+    auto session = std::make_unique<CheckSession>(request_for({"ms=1", "silent"}), callbacks,
+                                                  std::move(probe));
     session.reset();
-    late.reset();
+    late->cancelled = true;
+    window_rows.reset();
     gate->release();
+
+    ASSERT_TRUE(gate->wait_for_probe_gone(std::chrono::seconds(10))) << "the run did not end";
+    EXPECT_EQ(late->count.load(), 0) << "a row or the end reported after the session went";
 }
 
 // Answers every sample with the figure its address is given, or not at all.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "iplocation/country_names.h"
+#include "iplocation/reserved_ranges.h"
 
 namespace quorvi {
 namespace {
@@ -46,6 +47,17 @@ TEST(CountryNames, LookupTakesTheFirstExactMatch) {
     EXPECT_EQ(chinese_country_name("cocos (KEELING) islands"), "科科斯群岛");
 }
 
+TEST(CountryNames, EveryReservedRangeTextHasAnEnglishName) {
+    for (const ReservedRange& range : kReservedRanges) {
+        std::optional<std::string_view> english = english_country_name(range.description);
+        ASSERT_TRUE(english.has_value()) << range.description;
+        EXPECT_EQ(
+            english->find_first_not_of(" -abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+            std::string_view::npos)
+            << *english;
+    }
+}
+
 TEST(LocationColumn, FollowsTheRulesOfEachLanguage) {
     struct Case {
         const char* location;
@@ -64,7 +76,9 @@ TEST(LocationColumn, FollowsTheRulesOfEachLanguage) {
         // 澳门 alone finds no row, so the whole text stays.
         {"澳门 电讯", "澳门 电讯", "澳门"},
         {"教育网骨干网 节点", "教育网", "教育网骨干网"},
-        {"局域网", "局域网", "局域网"},
+        {"局域网", "Private network", "局域网"},
+        {"本机地址", "Loopback", "本机地址"},
+        {"文档示例地址", "Documentation", "文档示例地址"},
         {"火星 某处 基站", "火星 某处 基站", "火星"},
         {"", "", ""},
     };

@@ -1,14 +1,13 @@
 #include "win/built_in_endpoints.h"
 
-#include "source/enciphered_value.h"
+#include "app/built_in_settings.h"
 #include "win/enciphered_endpoints.h"
 
 namespace quorvi::win {
 
 BuiltInEndpoints built_in_endpoints() {
-    std::string pass_phrase = configured_pass_phrase();
-    return {{decipher(kPrimarySource, pass_phrase), decipher(kBackupSource, pass_phrase)},
-            decipher(kDefaultAdvert, pass_phrase)};
+    return {{deciphered_setting(kPrimarySource), deciphered_setting(kBackupSource)},
+            deciphered_setting(kDefaultAdvert)};
 }
 
 }  // namespace quorvi::win

@@ -5,7 +5,6 @@
 
 #include "app/entry_view.h"
 #include "app/messages.h"
-#include "iplocation/location_database.h"
 #include "win/main_window.h"
 #include "win/window_input_pause.h"
 

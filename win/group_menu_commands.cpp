@@ -7,7 +7,7 @@
 #include "app/built_in_texts.h"
 #include "app/check_mode_switch.h"
 #include "app/entry_view.h"
-#include "groups/command_ids.h"
+#include "app/group_menu_view.h"
 #include "win/check_run.h"
 #include "win/copy_hosts.h"
 #include "win/entry_display.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "groups/group_menu.h"
+#include "app/group_menu_view.h"
 #include "win/menu.h"
 #include "win/menu_pictures.h"
 

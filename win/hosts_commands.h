@@ -1,7 +1,7 @@
 #pragma once
 // The Apply, Clean and Edit hosts buttons: their checks and messages around the application
 // layer's hosts actions.
-#include "hosts/pin_record.h"
+#include "app/pins.h"
 #include "win/main_window.h"
 #include "win/program_state.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue_loading.h"
+#include "app/check_mode_switch.h"
 #include "app/hosts_actions.h"
-#include "iplocation/location_database.h"
-#include "latency/probe.h"
-#include "source/keyvalue_reader.h"
-#include "text/language.h"
+#include "app/location_database_path.h"
+#include "app/messages.h"
 #include "win/check_run.h"
 
 namespace quorvi::win {
@@ -32,7 +32,7 @@ struct ProgramState {
     std::function<void()> after_apply;  // the pin watch's look, some seconds after a write
     CheckRun check_run;
     // Read once at start-up and kept: every entry shown looks its addresses up in it.
-    std::unique_ptr<LocationDatabase> locations;
+    std::shared_ptr<const LocationDatabase> locations;
 };
 
 }  // namespace quorvi::win

@@ -5,17 +5,14 @@
 #include <string_view>
 #include <utility>
 
-#include "app/advert.h"
+#include "app/advert_download.h"
 #include "app/built_in_texts.h"
+#include "app/country_list.h"
 #include "app/delay_texts.h"
 #include "app/location_database_path.h"
 #include "app/messages.h"
 #include "app/network_warm_up.h"
-#include "iplocation/country_names.h"
-#include "source/download.h"
-#include "source/enciphered_value.h"
 #include "support/text.h"
-#include "text/interface_text.h"
 #include "win/background_work.h"
 #include "win/build_settings.h"
 #include "win/icon_button.h"
@@ -74,7 +71,7 @@ void show_announcement(const ProgramState& state, const Messages& messages) {
 }
 
 void fill_country_list(ListView countries) {
-    for (const CountryName& country : country_names()) {
+    for (const CountryName& country : country_list()) {
         int row = countries.insert_row(country.english);
         countries.set_cell_text(row, 1, country.chinese);
     }
@@ -104,14 +101,9 @@ Weekday local_weekday() {
 // statistics page when the build names one (nothing of it is shown or run).
 Advert load_advert(const ProgramState& state, const ProgramOptions& options,
                    std::string_view default_advert) {
-    AdvertSettings settings =
-        read_advert_settings(*state.catalogue, state.from_backup, configured_pass_phrase());
-    Advert advert = choose_advert(settings, options.today.value_or(local_weekday()), default_advert,
-                                  [](std::string_view address) { return fetch_bytes(address); });
-    if (!kStatisticsPage.empty()) {
-        fetch_bytes(kStatisticsPage);
-    }
-    return advert;
+    return download_advert(*state.catalogue,
+                           {state.from_backup, options.today.value_or(local_weekday()),
+                            default_advert, kStatisticsPage});
 }
 
 }  // namespace
@@ -126,7 +118,7 @@ bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
     Messages messages(nullptr, state.language, false);
 
     // Checked before anything is downloaded: without it no entry can be shown.
-    state.locations = LocationDatabase::open(location_database_path({}));
+    state.locations = open_location_database({});
     if (!state.locations) {
         show_message(messages.missing_database({}), kFailedTitle, BoxIcon::Error);
         return false;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "groups/group_menu.h"
+#include "app/group_menu_view.h"
 #include "win/dpi_scale.h"
 #include "win/group_menu_rendering.h"
 #include "win/program_resources.h"
@@ -68,7 +68,7 @@ void WindowGroupMenu::build() {
         pictures_.add(icon_file(instance, QUORVI_ICON_MENU_MODE_SWITCH), size),
         pictures_.add(icon_file(instance, QUORVI_ICON_MENU_COPY_HOSTS), size),
     };
-    render_group_menu(menu_, build_group_menu(*state_.catalogue, state_.language), pictures_, size,
+    render_group_menu(menu_, group_menu_view(*state_.catalogue, state_.language), pictures_, size,
                       built_in);
     install();
 }

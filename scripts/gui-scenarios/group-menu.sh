@@ -182,9 +182,10 @@ img.store.example.net"
         expect_line "tips box" "$(drive text 1004)" "Tips"
         # The same address twice gives one row.
         drive show 302 "${ENTRY_302_CAPTION[$language]}" >/dev/null || fail "entry 302 not shown"
-        # Not in the country list: the location text as it is, in both languages.
-        expect_text "rows of 302" "$(drive rows 1001)" "203.0.113.10	文档示例地址			
-198.51.100.20	文档示例地址			"
+        # Reserved ranges: the database's own text, in English in English mode.
+        local documentation=$([[ $language == EN ]] && echo "Documentation" || echo "文档示例地址")
+        expect_text "rows of 302" "$(drive rows 1001)" "203.0.113.10	$documentation			
+198.51.100.20	$documentation			"
         drive syscommand 61536 >/dev/null
         expect_exit "exit code after SC_CLOSE (Alt+F4)"
     done
@@ -235,12 +236,14 @@ mode_switch_twice() {
     expect_line "caption back" "$(drive caption)" "$startup"
     # With an entry shown, only the mode after the label changes; the next entry names the mode.
     drive show 101 "Quorvi Hosts Editor - Games - Game store - Checking Mode: TCP" >/dev/null
-    sleep 1.5
+    drive wait-rows 1001 >/dev/null || fail "entry 101 has no rows"
     drive command 60000 >/dev/null
+    box_is "Mode Switch" "Checking Mode Switch to: ICMP"
     drive press-ok >/dev/null
-    expect_line "entry caption" "$(drive caption)" \
+    expect_line "entry caption" \
+        "$(drive wait-caption "Quorvi Hosts Editor - Games - Game store - Checking Mode: ICMP")" \
         "Quorvi Hosts Editor - Games - Game store - Checking Mode: ICMP"
-    sleep 1.5
+    drive wait-enabled >/dev/null || fail "the window takes no input after the box"
     drive show 102 "Quorvi Hosts Editor - Games - Game updates - Checking Mode: ICMP" >/dev/null ||
         fail "entry 102 does not name ICMP"
     language=SC
@@ -294,8 +297,10 @@ button_is_no_menu_command() {
     start "$button_twin"
     local startup
     startup=$(drive caption)
+    # The Check button's own answer (no entry chosen yet) shows that the click has been handled.
     drive click 1007 >/dev/null
-    sleep 2
+    box_is "Failure" "Please choose a service from the menu first!"
+    drive press-ok >/dev/null
     expect_line "caption after the Check button" "$(drive caption)" "$startup"
     expect_text "address rows after the Check button" "$(drive rows 1001)" ""
     drive show 1007 "Quorvi Hosts Editor - Games - Button twin - Checking Mode: TCP" >/dev/null ||
@@ -313,8 +318,12 @@ closing() {
     expect_exit "exit code after Alt+F4"
     start "$example"
     drive syscommand 61472 >/dev/null
-    sleep 1
-    expect_line "minimized by the title bar's button" "$(drive minimized)" "yes"
+    local minimized=no
+    for _ in $(seq 30); do
+        minimized=$(drive minimized)
+        [[ $minimized == yes ]] && break
+    done
+    expect_line "minimized by the title bar's button" "$minimized" "yes"
     drive command 61536 >/dev/null
     expect_exit "exit code after minimizing, then the exit command"
 }
