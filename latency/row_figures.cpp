@@ -1,10 +1,12 @@
 #include "latency/row_figures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
-#include "support/ipv4_address.h"
+#include "support/ip_address.h"
 
 namespace quorvi {
 
@@ -47,12 +49,28 @@ bool is_local_network_address(std::uint32_t address) {
            (first == 100 && (second & 0xC0) == 64);
 }
 
+bool is_local_network_address(const Ipv6Address& address) {
+    constexpr Ipv6Address kLoopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    constexpr std::array<std::uint8_t, 12> kMappedPrefix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (std::equal(kMappedPrefix.begin(), kMappedPrefix.end(), address.begin())) {
+        std::uint32_t ipv4 = 0;
+        std::memcpy(&ipv4, address.data() + 12, sizeof ipv4);  // stays in network byte order
+        return is_local_network_address(ipv4);
+    }
+    return address == kLoopback || (address[0] == 0xFE && (address[1] & 0xC0) == 0x80) ||
+           (address[0] & 0xFE) == 0xFC;
+}
+
 bool is_local_answer(std::string_view address, const RowFigures& figures) {
     if (!figures.median_ms || *figures.median_ms >= kLocalAnswerMs) {
         return false;
     }
-    std::optional<std::uint32_t> ip = parse_ipv4(address);
-    return ip && !is_local_network_address(*ip);
+    std::optional<IpAddress> ip = parse_ip_address(address);
+    if (!ip) {
+        return false;
+    }
+    return ip->family == IpAddress::Family::Ipv4 ? !is_local_network_address(ip->ipv4)
+                                                 : !is_local_network_address(ip->ipv6);
 }
 
 }  // namespace quorvi
