@@ -184,6 +184,23 @@ TEST(PinCheck, AppliedEntryAsksEveryWritableNameOnceWithTheProxyNamed) {
     EXPECT_EQ(lost.names[1].verdict, NameVerdict::NoAnswerInTime);
 }
 
+// The user may type an IPv6 pin in any spelling; the check names it as the file holds it.
+TEST(PinCheck, Ipv6PinIsNamedInItsCanonicalText) {
+    HostsTarget system{"/etc/hosts", "/tmp/unused", true};
+    FakeResolver resolver;
+    resolver.answers = {answered("a.test", {}, {"2001:db8::7"}),
+                        answered("b.test", {"104.16.0.1"}, {"2001:db8::7"})};
+    PinCheck check = check_applied_pin(system, {"a.test", "b.test"}, "2001:DB8:0:0::7",
+                                       written_result(), resolver.services());
+    ASSERT_EQ(check.names.size(), 2u);
+    EXPECT_EQ(check.names[0].address, "2001:db8::7");
+    EXPECT_TRUE(check.names[0].in_effect());
+    EXPECT_EQ(check.names[1].verdict, NameVerdict::Ipv4FromDns);
+    EXPECT_EQ(PinTexts(Language::EN).name_line(check.names[1]),
+              "b.test: not in effect, also has the IPv4 address 104.16.0.1 from DNS: programs that "
+              "use IPv4 skip the hosts line");
+}
+
 TEST(PinCheck, AllInEffectLineInBothLanguages) {
     HostsTarget system{"/etc/hosts", "/tmp/unused", true};
     FakeResolver resolver;
