@@ -372,17 +372,21 @@ IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
         ipv6_unavailable_reason_ = unavailable_reason_;
         return;
     }
-    // Some systems export the ICMPv6 functions but cannot open a handle (Wine answers
-    // ERROR_CALL_NOT_IMPLEMENTED); the rows then fail at once instead of waiting out the limit.
-    HANDLE echo6 = system_->create_file6 ? system_->create_file6() : INVALID_HANDLE_VALUE;
+    // Without them (Wine 8 exports no Icmp6ParseReplies, and its Icmp6CreateFile answers
+    // ERROR_CALL_NOT_IMPLEMENTED) IPv6 rows fail at once instead of waiting out the limit.
+    if (!system_->create_file6) {
+        ipv6_unavailable_reason_ =
+            "ICMPv6 echo is not available: the system does not provide its ICMPv6 echo functions.";
+        return;
+    }
+    HANDLE echo6 = system_->create_file6();
     if (echo6 == INVALID_HANDLE_VALUE) {
         ipv6_unavailable_reason_ =
-            "ICMPv6 echo is not available: the system's ICMPv6 echo "
-            "functions cannot be used (error " +
+            "ICMPv6 echo is not available: the system cannot open an ICMPv6 echo handle (error " +
             std::to_string(GetLastError()) + ").";
-    } else {
-        system_->close_handle(echo6);
+        return;
     }
+    system_->close_handle(echo6);
 }
 
 IcmpEchoProbe::~IcmpEchoProbe() = default;
