@@ -173,12 +173,13 @@ TEST(TcpConnectProbe, Ipv6RowsBesideIpv4Rows) {
     EXPECT_FALSE(reports[1].result.has_value());
     EXPECT_LT(reports[1].seconds, reports[0].seconds) << "the refusal does not wait for it";
 
+    // A link-local address without its interface cannot be reached, and nothing is sent.
     reports = first_samples(start_all_and_collect(TcpConnectProbe(open.port(), limit),
-                                                  {"::1", "127.0.0.2", "::2", "::1"}));
+                                                  {"::1", "127.0.0.2", "fe80::1", "::1"}));
     ASSERT_EQ(reports.size(), 4u);
     EXPECT_TRUE(reports[0].result.has_value());
     EXPECT_EQ(reports[1].result.has_value(), open4.listening());
-    EXPECT_FALSE(reports[2].result.has_value()) << "no route to ::2";
+    EXPECT_FALSE(reports[2].result.has_value()) << "no interface for fe80::1";
     EXPECT_TRUE(reports[3].result.has_value());
 }
 
@@ -317,8 +318,7 @@ TEST(IcmpEchoProbe, Ipv6LoopbackAnswers) {
         TimedResult failed = timed(long_limit, "::1");
         EXPECT_FALSE(failed.result.has_value());
         EXPECT_LT(failed.seconds, kAtOnce);
-        SampleReports reports =
-            start_all_and_collect(long_limit, {"::1", "2001:db8::1"}, Sampling{3});
+        SampleReports reports = start_all_and_collect(long_limit, {"::1", "fe80::1"}, Sampling{3});
         for (const auto& row : reports) {
             for (const SampleReport& sample : row) {
                 EXPECT_FALSE(sample.result.has_value());

@@ -295,14 +295,15 @@ while True:
     wineserver -p >/dev/null 2>&1 </dev/null
 }
 
-# An IPv6 row is checked, applied, copied and cleaned as an IPv4 row is; the longest address
-# fails at once (no route) and its cell holds it whole.
+# An IPv6 row is checked, applied, copied and cleaned as an IPv4 row is; the longest address (a
+# link-local one without its interface, so nothing leaves the machine) fails and its cell holds
+# it whole.
 ipv6_row_checked_applied_copied_cleaned() {
     if ! python3 -c 'import socket; socket.create_connection(("::1", '"$port"'), 2).close()' 2>/dev/null; then
         echo "     (skipped: no listener on ::1, the machine has no IPv6 loopback)"
         return
     fi
-    local longest="2001:db8:85a3:1234:5678:8a2e:370:7334"
+    local longest="fe80:ffff:ffff:ffff:ffff:ffff:ffff:ffff"
     local ipv6_catalogue="$work/ipv6.ini"
     sed "s/^ID=1,2\r$/ID=1,2,5\r\n5=Loopback IPv6|本机回环IPv6|127.0.0.3,$longest,::1|loopback.test,www.loopback.test|IPv6 rows.|IPv6地址。|$port\r/" \
         "$example" >"$ipv6_catalogue"
