@@ -1,6 +1,9 @@
 #include "app/pin_check.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
 
 #include "hosts/entry_line.h"
 #include "hosts/hosts_names.h"
@@ -52,6 +55,22 @@ PinCheck run_check(const HostsTarget& target, const std::vector<std::string>& na
 }
 
 // The resolver's text and the hosts line's may spell one IPv6 address differently.
+// The IPv4 address the system resolver itself gives IPv4 programs for an IPv6 line (glibc
+// answers ::1 as 127.0.0.1 and an IPv4-mapped address as its IPv4 address): such an answer comes
+// from the pinned line, not from DNS.
+std::optional<std::string> ipv4_of_ipv6_line(const IpAddress& pinned) {
+    constexpr Ipv6Address kLoopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    constexpr std::array<std::uint8_t, 12> kMapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (pinned.ipv6 == kLoopback) {
+        return "127.0.0.1";
+    }
+    if (std::equal(kMapped.begin(), kMapped.end(), pinned.ipv6.begin())) {
+        return std::to_string(pinned.ipv6[12]) + "." + std::to_string(pinned.ipv6[13]) + "." +
+               std::to_string(pinned.ipv6[14]) + "." + std::to_string(pinned.ipv6[15]);
+    }
+    return std::nullopt;
+}
+
 bool contains_address(const std::vector<std::string>& addresses, std::string_view address) {
     return std::any_of(addresses.begin(), addresses.end(),
                        [&](const std::string& found) { return same_address(found, address); });
@@ -72,7 +91,14 @@ NameCheck judge_applied_name(const NameAnswers& answers, std::string_view addres
     std::optional<IpAddress> pinned = parse_ip_address(address);
     bool pinned_ipv6 = pinned && pinned->family == IpAddress::Family::Ipv6;
     const std::vector<std::string>& pinned_family = pinned_ipv6 ? answers.ipv6 : answers.ipv4;
-    const std::vector<std::string>& other_family = pinned_ipv6 ? answers.ipv4 : answers.ipv6;
+    std::vector<std::string> other_family = pinned_ipv6 ? answers.ipv4 : answers.ipv6;
+    if (pinned_ipv6) {
+        if (std::optional<std::string> from_line = ipv4_of_ipv6_line(*pinned)) {
+            std::erase_if(other_family, [&](const std::string& found) {
+                return same_address(found, *from_line);
+            });
+        }
+    }
     if (!answers.answered) {
         check.verdict = NameVerdict::NoAnswerInTime;
     } else if (pinned_family.empty()) {

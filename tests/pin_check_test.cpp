@@ -86,6 +86,16 @@ TEST(PinCheckDecisions, AppliedIpv6Name) {
         EXPECT_EQ(check.verdict, c.verdict) << c.reason;
         EXPECT_EQ(texts.reason(check), c.reason);
     }
+    // The IPv4 answer the resolver derives from the pinned line itself is no DNS answer.
+    EXPECT_TRUE(judge_applied_name(answered("a.test", {"127.0.0.1"}, {"::1"}), "::1").in_effect());
+    EXPECT_TRUE(judge_applied_name(answered("a.test", {"104.16.0.1"}, {"::ffff:104.16.0.1"}),
+                                   "::ffff:104.16.0.1")
+                    .in_effect());
+    EXPECT_EQ(
+        judge_applied_name(answered("a.test", {"127.0.0.1", "104.16.0.1"}, {"::1"}), "::1").verdict,
+        NameVerdict::Ipv4FromDns);
+    EXPECT_EQ(judge_applied_name(answered("a.test", {"127.0.0.1"}, {"::2"}), "::2").verdict,
+              NameVerdict::Ipv4FromDns);
     // An IPv6 answer that spells the pinned IPv4 address as mapped is another family's answer.
     EXPECT_EQ(
         judge_applied_name(answered("a.test", {"104.16.0.1"}, {"::ffff:104.16.0.1"}), "104.16.0.1")
