@@ -1,13 +1,13 @@
 #include "app/pin_check.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "hosts/entry_line.h"
 #include "hosts/hosts_names.h"
 #include "support/ip_address.h"
+#include "support/ipv4_address.h"
 #include "support/user_proxy.h"
 
 namespace quorvi {
@@ -54,23 +54,20 @@ PinCheck run_check(const HostsTarget& target, const std::vector<std::string>& na
     return check;
 }
 
-// The resolver's text and the hosts line's may spell one IPv6 address differently.
 // The IPv4 address the system resolver itself gives IPv4 programs for an IPv6 line (glibc
 // answers ::1 as 127.0.0.1 and an IPv4-mapped address as its IPv4 address): such an answer comes
 // from the pinned line, not from DNS.
 std::optional<std::string> ipv4_of_ipv6_line(const IpAddress& pinned) {
-    constexpr Ipv6Address kLoopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    constexpr std::array<std::uint8_t, 12> kMapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    if (pinned.ipv6 == kLoopback) {
+    if (pinned.ipv6 == kIpv6Loopback) {
         return "127.0.0.1";
     }
-    if (std::equal(kMapped.begin(), kMapped.end(), pinned.ipv6.begin())) {
-        return std::to_string(pinned.ipv6[12]) + "." + std::to_string(pinned.ipv6[13]) + "." +
-               std::to_string(pinned.ipv6[14]) + "." + std::to_string(pinned.ipv6[15]);
+    if (std::optional<std::uint32_t> ipv4 = mapped_ipv4(pinned.ipv6)) {
+        return format_ipv4(*ipv4);
     }
     return std::nullopt;
 }
 
+// The resolver's text and the hosts line's may spell one IPv6 address differently.
 bool contains_address(const std::vector<std::string>& addresses, std::string_view address) {
     return std::any_of(addresses.begin(), addresses.end(),
                        [&](const std::string& found) { return same_address(found, address); });

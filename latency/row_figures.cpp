@@ -1,9 +1,7 @@
 #include "latency/row_figures.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "support/ip_address.h"
@@ -50,14 +48,10 @@ bool is_local_network_address(std::uint32_t address) {
 }
 
 bool is_local_network_address(const Ipv6Address& address) {
-    constexpr Ipv6Address kLoopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    constexpr std::array<std::uint8_t, 12> kMappedPrefix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    if (std::equal(kMappedPrefix.begin(), kMappedPrefix.end(), address.begin())) {
-        std::uint32_t ipv4 = 0;
-        std::memcpy(&ipv4, address.data() + 12, sizeof ipv4);  // stays in network byte order
-        return is_local_network_address(ipv4);
+    if (std::optional<std::uint32_t> ipv4 = mapped_ipv4(address)) {
+        return is_local_network_address(*ipv4);
     }
-    return address == kLoopback || (address[0] == 0xFE && (address[1] & 0xC0) == 0x80) ||
+    return address == kIpv6Loopback || (address[0] == 0xFE && (address[1] & 0xC0) == 0x80) ||
            (address[0] & 0xFE) == 0xFC;
 }
 

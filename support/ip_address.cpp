@@ -1,5 +1,9 @@
 #include "support/ip_address.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "support/ipv4_address.h"
 
 namespace quorvi {
@@ -30,6 +34,16 @@ std::optional<std::string> canonical_address_text(std::string_view text) {
 bool same_address(std::string_view left, std::string_view right) {
     std::optional<IpAddress> first = parse_ip_address(left);
     return first && first == parse_ip_address(right);
+}
+
+std::optional<std::uint32_t> mapped_ipv4(const Ipv6Address& address) {
+    constexpr std::array<std::uint8_t, 12> kMappedPrefix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (!std::equal(kMappedPrefix.begin(), kMappedPrefix.end(), address.begin())) {
+        return std::nullopt;
+    }
+    std::uint32_t ipv4 = 0;
+    std::memcpy(&ipv4, address.data() + 12, sizeof ipv4);  // stays in network byte order
+    return ipv4;
 }
 
 std::optional<std::string_view> zone_index_of(std::string_view text) {

@@ -32,6 +32,11 @@ std::optional<std::string> canonical_address_text(std::string_view text);
 // addresses are never the same.
 bool same_address(std::string_view left, std::string_view right);
 
+// The IPv4 address in an IPv4-mapped IPv6 address (::ffff:0:0/96), in network byte order.
+std::optional<std::uint32_t> mapped_ipv4(const Ipv6Address& address);
+
+inline constexpr Ipv6Address kIpv6Loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+
 // The zone index of a scoped IPv6 address ("%eth0" of "fe80::1%eth0"), which no parser here
 // accepts; nothing when the text is not an IPv6 address followed by "%" and a zone.
 std::optional<std::string_view> zone_index_of(std::string_view text);
