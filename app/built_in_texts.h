@@ -43,12 +43,14 @@ inline constexpr BuiltInText kHostsCopyFailedMessage{"hosts copy to clipboard fa
                                                      "hosts复制到剪贴板失败"};
 inline constexpr BuiltInText kCopyHostsTitle{"Copy the current hosts", "复制当前hosts"};
 inline constexpr BuiltInText kCopyRefusedMessage{
-    "The chosen address is not an IPv4 address; nothing was copied.",
-    "所选地址不是IPv4地址,未复制任何内容。"};
+    "The chosen address is not an IPv4 or IPv6 address (an IPv6 address takes no zone index "
+    "such as \"%eth0\"); nothing was copied.",
+    "所选地址不是IPv4或IPv6地址(IPv6地址不能带有\"%eth0\"这样的区域索引),未复制任何内容。"};
 
 inline constexpr BuiltInText kInvalidAddressMessage{
-    "The chosen address is not an IPv4 address; nothing was written.",
-    "所选地址不是IPv4地址,未写入任何内容。"};
+    "The chosen address is not an IPv4 or IPv6 address (an IPv6 address takes no zone index "
+    "such as \"%eth0\"); nothing was written.",
+    "所选地址不是IPv4或IPv6地址(IPv6地址不能带有\"%eth0\"这样的区域索引),未写入任何内容。"};
 inline constexpr BuiltInText kNoWritableDomainMessage{
     "This entry has no domain name that can be written; the hosts file was not changed.",
     "此条目没有可写入的域名,hosts文件未改动。"};

@@ -12,6 +12,7 @@
 #include "groups/group_entry.h"
 #include "hosts/entry_line.h"
 #include "source/hex_codec.h"
+#include "support/ip_address.h"
 #include "support/text.h"
 
 namespace quorvi::lint {
@@ -76,10 +77,18 @@ void check_addresses(std::string_view list, std::size_t line, std::string_view o
         findings.warning(line, std::string(owner) + " has no candidate addresses");
     }
     for (const std::string& address : addresses) {
-        if (!is_dotted_ipv4_address(address)) {
+        if (entry_address(address)) {
+            continue;
+        }
+        if (std::optional<std::string_view> zone = zone_index_of(address)) {
             findings.error(line, std::string(owner) + ": address " + in_quotes(address) +
-                                     " is not a dotted IPv4 address (four numbers 0 to 255 "
-                                     "without leading zeros)");
+                                     " has a zone index (" + in_quotes(*zone) +
+                                     "), which names a network interface of one computer: it "
+                                     "is never measured nor written");
+        } else {
+            findings.error(line, std::string(owner) + ": address " + in_quotes(address) +
+                                     " is neither a dotted IPv4 address (four numbers 0 to 255 "
+                                     "without leading zeros) nor an IPv6 address");
         }
     }
 }

@@ -35,7 +35,7 @@ enum class HostsActionStatus {
     Done,
     Unreadable,              // the hosts file cannot be opened
     Utf16Refused,            // a UTF-16 hosts file is left alone
-    InvalidAddress,          // apply: not a dotted IPv4 address
+    InvalidAddress,          // apply: not an IPv4 or IPv6 address (entry_address)
     NoWritableDomain,        // apply: no domain name of the entry may be written
     BackupFailed,            // nothing written: no backup of the current content could be made
     WriteFailed,             // the file keeps its old content
@@ -90,7 +90,7 @@ HostsActionResult restore_backup(const HostsTarget& target, std::string_view nam
 bool edit_hosts_file(const HostsTarget& target);
 #endif
 
-// The entry lines for the clipboard; nothing when the address is not a dotted IPv4 address.
+// The entry lines for the clipboard; nothing when the address is not an IPv4 or IPv6 address.
 std::optional<std::string> hosts_lines(const std::vector<std::string>& domains,
                                        std::string_view address);
 

@@ -1,9 +1,13 @@
 #include "app/pin_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "hosts/entry_line.h"
 #include "hosts/hosts_names.h"
+#include "support/ip_address.h"
+#include "support/ipv4_address.h"
 #include "support/user_proxy.h"
 
 namespace quorvi {
@@ -50,8 +54,23 @@ PinCheck run_check(const HostsTarget& target, const std::vector<std::string>& na
     return check;
 }
 
+// The IPv4 address the system resolver itself gives IPv4 programs for an IPv6 line (glibc
+// answers ::1 as 127.0.0.1 and an IPv4-mapped address as its IPv4 address): such an answer comes
+// from the pinned line, not from DNS.
+std::optional<std::string> ipv4_of_ipv6_line(const IpAddress& pinned) {
+    if (pinned.ipv6 == kIpv6Loopback) {
+        return "127.0.0.1";
+    }
+    if (std::optional<std::uint32_t> ipv4 = mapped_ipv4(pinned.ipv6)) {
+        return format_ipv4(*ipv4);
+    }
+    return std::nullopt;
+}
+
+// The resolver's text and the hosts line's may spell one IPv6 address differently.
 bool contains_address(const std::vector<std::string>& addresses, std::string_view address) {
-    return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+    return std::any_of(addresses.begin(), addresses.end(),
+                       [&](const std::string& found) { return same_address(found, address); });
 }
 
 }  // namespace
@@ -64,16 +83,29 @@ bool PinCheck::all_in_effect() const {
 NameCheck judge_applied_name(const NameAnswers& answers, std::string_view address) {
     NameCheck check{answers.name, std::string(address), answers.ipv4, answers.ipv6,
                     NameVerdict::InEffect};
+    // The pin's family is the one the hosts line answers for; the other family can only come
+    // from DNS, and programs that prefer it skip the line.
+    std::optional<IpAddress> pinned = parse_ip_address(address);
+    bool pinned_ipv6 = pinned && pinned->family == IpAddress::Family::Ipv6;
+    const std::vector<std::string>& pinned_family = pinned_ipv6 ? answers.ipv6 : answers.ipv4;
+    std::vector<std::string> other_family = pinned_ipv6 ? answers.ipv4 : answers.ipv6;
+    if (pinned_ipv6) {
+        if (std::optional<std::string> from_line = ipv4_of_ipv6_line(*pinned)) {
+            std::erase_if(other_family, [&](const std::string& found) {
+                return same_address(found, *from_line);
+            });
+        }
+    }
     if (!answers.answered) {
         check.verdict = NameVerdict::NoAnswerInTime;
-    } else if (answers.ipv4.empty()) {
-        check.verdict = NameVerdict::NoIpv4Address;
-    } else if (std::any_of(answers.ipv4.begin(), answers.ipv4.end(),
-                           [&](const std::string& found) { return found != address; })) {
+    } else if (pinned_family.empty()) {
+        check.verdict = pinned_ipv6 ? NameVerdict::NoIpv6Address : NameVerdict::NoIpv4Address;
+    } else if (std::any_of(
+                   pinned_family.begin(), pinned_family.end(),
+                   [&](const std::string& found) { return !same_address(found, address); })) {
         check.verdict = NameVerdict::ResolvesElsewhere;
-    } else if (!answers.ipv6.empty()) {
-        // Only IPv4 addresses can be pinned: any IPv6 answer came from elsewhere.
-        check.verdict = NameVerdict::Ipv6FromDns;
+    } else if (!other_family.empty()) {
+        check.verdict = pinned_ipv6 ? NameVerdict::Ipv4FromDns : NameVerdict::Ipv6FromDns;
     }
     return check;
 }
@@ -100,8 +132,10 @@ PinCheck check_applied_pin(const HostsTarget& target, const std::vector<std::str
     if (std::optional<PinCheck> skipped = skipped_check(target, result)) {
         return *skipped;
     }
+    // Named as the entry lines hold it, whatever spelling the user typed.
+    std::string pinned = entry_address(address).value_or(std::string(address));
     return run_check(target, checked_names(domains), services, [&](const NameAnswers& answers) {
-        return judge_applied_name(answers, address);
+        return judge_applied_name(answers, pinned);
     });
 }
 

@@ -20,9 +20,11 @@ inline constexpr std::chrono::milliseconds kPinCheckLimit{2000};
 enum class NameVerdict {
     InEffect,
     NoAnswerInTime,     // the resolver did not answer both families within the limit
-    NoIpv4Address,      // apply: no IPv4 answer at all, so the hosts line is not read
-    ResolvesElsewhere,  // apply: an IPv4 answer other than the pinned address
-    Ipv6FromDns,        // apply: an IPv6 answer, which programs using IPv6 take instead
+    NoIpv4Address,      // apply, IPv4 pin: no IPv4 answer at all, so the hosts line is not read
+    NoIpv6Address,      // apply, IPv6 pin: no IPv6 answer at all, so the hosts line is not read
+    ResolvesElsewhere,  // apply: an answer of the pin's family other than the pinned address
+    Ipv6FromDns,        // apply, IPv4 pin: an IPv6 answer, which programs using IPv6 take instead
+    Ipv4FromDns,        // apply, IPv6 pin: an IPv4 answer, which programs using IPv4 take instead
     StillResolves,      // clean: it still leads to the address the removed lines gave it
 };
 

@@ -12,6 +12,9 @@ constexpr BuiltInText kNoAnswerInTime{"no answer in time", "未及时得到解�
 constexpr BuiltInText kNoIpv4Address{
     "resolves to no IPv4 address: the system resolver does not read the hosts line",
     "没有解析到IPv4地址: 系统解析没有读取hosts中的这一行"};
+constexpr BuiltInText kNoIpv6Address{
+    "resolves to no IPv6 address: the system resolver does not read the hosts line",
+    "没有解析到IPv6地址: 系统解析没有读取hosts中的这一行"};
 constexpr BuiltInText kResolvesElsewhere{
     "resolves to {}: a cached answer or another line for the name comes first",
     "解析到 {}: 缓存的结果或该域名的另一行优先"};
@@ -21,6 +24,12 @@ constexpr BuiltInText kIpv6Address{
 constexpr BuiltInText kIpv6Addresses{
     "also has the IPv6 addresses {} from DNS: programs that use IPv6 skip the hosts line",
     "DNS还返回了IPv6地址 {}: 使用IPv6的程序会跳过hosts中的这一行"};
+constexpr BuiltInText kIpv4Address{
+    "also has the IPv4 address {} from DNS: programs that use IPv4 skip the hosts line",
+    "DNS还返回了IPv4地址 {}: 使用IPv4的程序会跳过hosts中的这一行"};
+constexpr BuiltInText kIpv4Addresses{
+    "also has the IPv4 addresses {} from DNS: programs that use IPv4 skip the hosts line",
+    "DNS还返回了IPv4地址 {}: 使用IPv4的程序会跳过hosts中的这一行"};
 constexpr BuiltInText kStillResolves{
     "still resolves to {}: a cached answer or another line for the name keeps it",
     "仍解析到 {}: 缓存的结果或该域名的另一行仍在起作用"};
@@ -133,11 +142,19 @@ std::string PinTexts::reason(const NameCheck& name) const {
             return std::string(kNoAnswerInTime.in(language_));
         case NameVerdict::NoIpv4Address:
             return std::string(kNoIpv4Address.in(language_));
+        case NameVerdict::NoIpv6Address:
+            return std::string(kNoIpv6Address.in(language_));
         case NameVerdict::ResolvesElsewhere:
-            return fill(kResolvesElsewhere.in(language_), {joined(name.ipv4)});
+            // The answers of the pin's family are the ones that differ.
+            return fill(
+                kResolvesElsewhere.in(language_),
+                {joined(name.address && contains(*name.address, ":") ? name.ipv6 : name.ipv4)});
         case NameVerdict::Ipv6FromDns:
             return fill((name.ipv6.size() == 1 ? kIpv6Address : kIpv6Addresses).in(language_),
                         {joined(name.ipv6)});
+        case NameVerdict::Ipv4FromDns:
+            return fill((name.ipv4.size() == 1 ? kIpv4Address : kIpv4Addresses).in(language_),
+                        {joined(name.ipv4)});
         case NameVerdict::StillResolves:
             return fill(kStillResolves.in(language_), {name.address.value_or("")});
     }

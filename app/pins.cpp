@@ -14,7 +14,9 @@ bool update_pin_record(const HostsTarget& target, const PinnedEntry& entry,
     if (address.empty()) {
         return remove_pin(target.backup_directory, entry.id, target.hosts);
     }
-    Pin pin{entry, writable_domains(domains).names, std::string(address),
+    // Recorded as the entry lines hold it, so the record reads like the file.
+    Pin pin{entry, writable_domains(domains).names,
+            entry_address(address).value_or(std::string(address)),
             std::chrono::floor<std::chrono::seconds>(now), target.hosts};
     return pin.names.empty() || record_pin(target.backup_directory, pin);
 }

@@ -15,7 +15,8 @@ void add_lines_command(CLI::App& app, CliContext& context) {
     auto arguments = std::make_shared<Arguments>();
     auto* command = app.add_subcommand("lines", "print the entry's hosts lines for an address");
     add_entry_id_argument(*command, arguments->id);
-    command->add_option("ADDRESS", arguments->address, "the chosen IPv4 address")->required();
+    command->add_option("ADDRESS", arguments->address, "the chosen IPv4 or IPv6 address")
+        ->required();
     command->callback([&context, arguments] {
         std::optional<EntryView> entry = context.entry_view(arguments->id, CheckMode::Tcp, false);
         if (!entry) {

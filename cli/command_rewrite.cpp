@@ -81,7 +81,8 @@ void add_rewrite_commands(CLI::App& app, CliContext& context) {
     auto* apply_command =
         app.add_subcommand("apply", "point the entry's domain names at one address");
     add_entry_id_argument(*apply_command, apply->id);
-    apply_command->add_option("ADDRESS", apply->address, "the chosen IPv4 address")->required();
+    apply_command->add_option("ADDRESS", apply->address, "the chosen IPv4 or IPv6 address")
+        ->required();
     add_hosts_file_options(*apply_command, context.command);
     add_dry_run_option(*apply_command, context.command);
     apply_command->callback(

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "support/domain_name_ascii.h"
-#include "support/ipv4_address.h"
+#include "support/ip_address.h"
 #include "support/ipv6_address.h"
 #include "support/text.h"
 
@@ -38,8 +38,8 @@ bool is_number_inet_aton_reads(std::string_view part) {
 
 }  // namespace
 
-bool is_dotted_ipv4_address(std::string_view text) {
-    return parse_ipv4(text).has_value();
+std::optional<std::string> entry_address(std::string_view text) {
+    return canonical_address_text(text);
 }
 
 bool is_address_to_resolvers(std::string_view ascii_name) {
@@ -135,12 +135,13 @@ std::string entry_line(std::string_view address, std::string_view domain) {
 
 std::optional<std::string> copy_text(const std::vector<std::string>& domain_list,
                                      std::string_view address) {
-    if (!is_dotted_ipv4_address(address)) {
+    std::optional<std::string> written_address = entry_address(address);
+    if (!written_address) {
         return std::nullopt;
     }
     std::string text;
     for (const std::string& name : writable_domains(domain_list).names) {
-        text += entry_line(address, name);
+        text += entry_line(*written_address, name);
         text += "\r\n";
     }
     return text;

@@ -8,9 +8,6 @@
 
 namespace quorvi {
 
-// An address the probes would measure too: the dotted-quad rule of parse_ipv4.
-bool is_dotted_ipv4_address(std::string_view text);
-
 // Why a name of the catalogue is never written to the hosts file, nor taken out of it.
 enum class DomainNameProblem {
     None,
@@ -63,12 +60,18 @@ struct WritableDomains {
 
 WritableDomains writable_domains(const std::vector<std::string>& domain_list);
 
+// The address as an entry line holds it: an address the probes would measure too (an IPv4
+// address by parse_ipv4's rule, an IPv6 address by parse_ipv6's) in its one canonical text, so
+// that two spellings of one address give the same line. Nothing for anything else, a zone
+// index ("fe80::1%eth0") included: it names a network interface of one computer, and resolvers
+// read such a line differently or not at all.
+std::optional<std::string> entry_address(std::string_view text);
+
 // "address name": the address, one blank, the domain name.
 std::string entry_line(std::string_view address, std::string_view domain);
 
 // The text the copy-hosts command puts on the clipboard: one entry line per writable domain
-// name, each followed by CR LF, no empty lines. Nothing when the address is not a dotted IPv4
-// address.
+// name, each followed by CR LF, no empty lines. Nothing when entry_address refuses the address.
 std::optional<std::string> copy_text(const std::vector<std::string>& domain_list,
                                      std::string_view address);
 

@@ -1,5 +1,6 @@
 #include "hosts/hosts_rewrite.h"
 
+#include <optional>
 #include <utility>
 
 #include "hosts/domain_match.h"
@@ -62,8 +63,10 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
     }
     WritableDomains domains = writable_domains(request.domain_list);
     result.skipped_domains = std::move(domains.skipped);
+    std::optional<std::string> address;
     if (request.mode == RewriteMode::Apply) {
-        if (!is_dotted_ipv4_address(request.address)) {
+        address = entry_address(request.address);
+        if (!address) {
             result.status = RewriteStatus::InvalidAddress;
             return result;
         }
@@ -106,7 +109,7 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
 
     if (request.mode == RewriteMode::Apply) {
         for (const std::string& name : domains.names) {
-            std::string line = entry_line(request.address, name);
+            std::string line = entry_line(*address, name);
             out.append(line).append(kLineEnd).append(kLineEnd);
             result.added.push_back(std::move(line));
         }

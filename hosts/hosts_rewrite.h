@@ -23,7 +23,7 @@ enum class RewriteStatus {
     Rewritten,
     Utf16Refused,      // a UTF-16 file (a zero byte in its first 4 KiB) is left alone: its
                        // bytes cannot be edited as text
-    InvalidAddress,    // apply mode: the address is not a dotted IPv4 address
+    InvalidAddress,    // apply mode: entry_address refuses the address
     NoWritableDomain,  // apply mode: no domain name is left that may be written
 };
 
@@ -38,8 +38,9 @@ struct RewriteResult {
 
 // Line ends (CR LF, LF or a lone CR) become CR LF, empty lines go, an empty file becomes
 // "127.0.0.1 localhost", lines that pin a name of the list (DomainMatcher: a name after the
-// address, in any ASCII letter case) are removed or lose that name, and apply mode appends an
-// entry line per name, each followed by an empty line. The names are the list's writable names
+// address, in any ASCII letter case, whatever the address and its family) are removed or lose
+// that name, and apply mode appends an entry line per name with the address's canonical text
+// (entry_address), each followed by an empty line. The names are the list's writable names
 // in their ASCII (IDNA) form (writable_domains); the list's own spellings of converted names are
 // matched too. Every other line, comment lines included, keeps its bytes and its place; a UTF-8
 // byte-order mark stays in front.

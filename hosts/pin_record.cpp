@@ -7,6 +7,7 @@
 #include "hosts/pending_file.h"
 #include "support/bounded_file_read.h"
 #include "support/file_io.h"
+#include "support/ip_address.h"
 #include "support/text.h"
 #include "support/text_lines.h"
 
@@ -130,7 +131,7 @@ PinState pin_state(const Pin& pin, std::string_view hosts_text) {
         std::optional<std::string> address = hosts_address_of(hosts_text, name);
         if (!address) {
             state = PinState::Removed;
-        } else if (*address != pin.address) {
+        } else if (!same_address(*address, pin.address)) {
             return PinState::Changed;
         }
     }

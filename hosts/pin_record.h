@@ -46,7 +46,7 @@ bool remove_pin(const std::filesystem::path& backup_directory, std::int32_t entr
                 const std::filesystem::path& hosts);
 
 enum class PinState {
-    InPlace,  // every name's first line has the recorded address
+    InPlace,  // every name's first line has the recorded address, in any spelling
     Changed,  // some name's first line has another address
     Removed,  // some name has no line any more (and none points elsewhere)
 };

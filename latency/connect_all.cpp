@@ -8,9 +8,8 @@
 
 namespace quorvi {
 
-void connect_all(ConnectionRequests& connections,
-                 std::span<const std::optional<std::uint32_t>> targets, std::uint16_t port,
-                 std::chrono::milliseconds timeout, const Sampling& sampling,
+void connect_all(ConnectionRequests& connections, std::span<const std::optional<IpAddress>> targets,
+                 std::uint16_t port, std::chrono::milliseconds timeout, const Sampling& sampling,
                  const SampleSettled& settled, const SteadyNow& now) {
     using Clock = ConnectionRequests::Clock;
     const auto count = static_cast<std::size_t>(std::max(sampling.count, 0));

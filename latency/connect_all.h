@@ -20,9 +20,8 @@ using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 // request r * count + k. Each sample starts when its schedule says (SampleSchedule); the
 // connections wait in parallel; this thread only notices them settle, and looks after every
 // start, so that a reading never includes the time spent starting the other connections.
-void connect_all(ConnectionRequests& connections,
-                 std::span<const std::optional<std::uint32_t>> targets, std::uint16_t port,
-                 std::chrono::milliseconds timeout, const Sampling& sampling,
+void connect_all(ConnectionRequests& connections, std::span<const std::optional<IpAddress>> targets,
+                 std::uint16_t port, std::chrono::milliseconds timeout, const Sampling& sampling,
                  const SampleSettled& settled,
                  const SteadyNow& now = std::chrono::steady_clock::now);
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "support/ip_address.h"
+
 namespace quorvi {
 
 class ConnectionRequests {
@@ -20,10 +22,10 @@ class ConnectionRequests {
 
     virtual ~ConnectionRequests() = default;
 
-    // Starts connecting to `address` (network byte order) at `port` under `id`, and tells when
+    // Starts connecting to `address` (either family) at `port` under `id`, and tells when
     // the request went out (the socket's own set-up is not part of the delay); nothing when it
     // could not be started.
-    virtual std::optional<Clock::time_point> start(std::size_t id, std::uint32_t address,
+    virtual std::optional<Clock::time_point> start(std::size_t id, const IpAddress& address,
                                                    std::uint16_t port) = 0;
 
     // The connections that settled since the last look, waiting up to `timeout` for the first

@@ -16,7 +16,7 @@ class ConnectionSet final : public ConnectionRequests {
     ConnectionSet(const ConnectionSet&) = delete;
     ConnectionSet& operator=(const ConnectionSet&) = delete;
 
-    std::optional<Clock::time_point> start(std::size_t id, std::uint32_t address,
+    std::optional<Clock::time_point> start(std::size_t id, const IpAddress& address,
                                            std::uint16_t port) override;
     std::vector<Settled> collect(std::chrono::milliseconds timeout) override;
     void abandon(std::size_t id) override;

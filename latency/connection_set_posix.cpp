@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,25 @@
 #include "support/file_descriptor_posix.h"
 
 namespace quorvi {
+
+namespace {
+
+socklen_t socket_address(const IpAddress& address, std::uint16_t port, sockaddr_storage& storage) {
+    if (address.family == IpAddress::Family::Ipv6) {
+        auto& target = reinterpret_cast<sockaddr_in6&>(storage);
+        target.sin6_family = AF_INET6;
+        target.sin6_port = htons(port);
+        std::memcpy(target.sin6_addr.s6_addr, address.ipv6.data(), address.ipv6.size());
+        return sizeof target;
+    }
+    auto& target = reinterpret_cast<sockaddr_in&>(storage);
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    target.sin_addr.s_addr = address.ipv4;
+    return sizeof target;
+}
+
+}  // namespace
 
 struct ConnectionSet::System {
     FileDescriptor poller{epoll_create1(EPOLL_CLOEXEC)};
@@ -23,26 +43,26 @@ ConnectionSet::ConnectionSet() : system_(std::make_unique<System>()) {}
 ConnectionSet::~ConnectionSet() = default;
 
 std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t id,
-                                                                     std::uint32_t address,
+                                                                     const IpAddress& address,
                                                                      std::uint16_t port) {
     if (!system_->poller) {
         return std::nullopt;
     }
-    FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    bool ipv6 = address.family == IpAddress::Family::Ipv6;
+    FileDescriptor socket(
+        ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket) {
         return std::nullopt;
     }
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    target.sin_addr.s_addr = address;
+    sockaddr_storage target{};
+    socklen_t target_size = socket_address(address, port, target);
     Clock::time_point started = Clock::now();
     // A connection that is established at once still turns writable, so it is noticed as
     // settled like the others.
     epoll_event interest{};
     interest.events = EPOLLOUT;
     interest.data.u64 = id;
-    if ((connect(socket.get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
+    if ((connect(socket.get(), reinterpret_cast<const sockaddr*>(&target), target_size) != 0 &&
          errno != EINPROGRESS) ||
         epoll_ctl(system_->poller.get(), EPOLL_CTL_ADD, socket.get(), &interest) != 0) {
         return std::nullopt;

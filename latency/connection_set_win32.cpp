@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <mswsock.h>
+#include <ws2tcpip.h>
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <unordered_map>
 
 #include "latency/connection_set.h"
@@ -39,6 +41,26 @@ LPFN_CONNECTEX find_connect_ex(SOCKET socket) {
         return nullptr;
     }
     return function;
+}
+
+// The address to connect to and the family's any-address to bind to (ConnectEx takes a bound
+// socket only); the size of either.
+int socket_addresses(const IpAddress& address, std::uint16_t port, sockaddr_storage& target,
+                     sockaddr_storage& local) {
+    if (address.family == IpAddress::Family::Ipv6) {
+        auto& remote = reinterpret_cast<sockaddr_in6&>(target);
+        remote.sin6_family = AF_INET6;
+        remote.sin6_port = htons(port);
+        std::memcpy(remote.sin6_addr.s6_addr, address.ipv6.data(), address.ipv6.size());
+        reinterpret_cast<sockaddr_in6&>(local).sin6_family = AF_INET6;
+        return sizeof(sockaddr_in6);
+    }
+    auto& remote = reinterpret_cast<sockaddr_in&>(target);
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = address.ipv4;
+    reinterpret_cast<sockaddr_in&>(local).sin_family = AF_INET;
+    return sizeof(sockaddr_in);
 }
 
 // How long closing waits for the completions of cancelled requests.
@@ -112,29 +134,26 @@ ConnectionSet::ConnectionSet() : system_(std::make_unique<System>()) {}
 ConnectionSet::~ConnectionSet() = default;
 
 std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t id,
-                                                                     std::uint32_t address,
+                                                                     const IpAddress& address,
                                                                      std::uint16_t port) {
     if (!system_->port) {
         return std::nullopt;
     }
+    sockaddr_storage target{};
+    sockaddr_storage local{};  // any address, any port
+    int size = socket_addresses(address, port, target, local);
     auto attempt = std::make_unique<Attempt>();
     attempt->id = id;
     attempt->socket =
-        WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+        WSASocketW(target.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
     if (attempt->socket == INVALID_SOCKET) {
         return std::nullopt;
     }
     if (!system_->connect_ex) {
         system_->connect_ex = find_connect_ex(attempt->socket);
     }
-    sockaddr_in local{};  // any address, any port: ConnectEx takes a bound socket only
-    local.sin_family = AF_INET;
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    target.sin_addr.s_addr = address;
     if (!system_->connect_ex ||
-        bind(attempt->socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        bind(attempt->socket, reinterpret_cast<const sockaddr*>(&local), size) != 0 ||
         !CreateIoCompletionPort(reinterpret_cast<HANDLE>(attempt->socket), system_->port.get(), 0,
                                 0)) {
         closesocket(attempt->socket);
@@ -143,8 +162,8 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
     Clock::time_point started = Clock::now();
     // Even a request that completes at once queues its completion, so every started request
     // is noticed in the same way.
-    if (!system_->connect_ex(attempt->socket, reinterpret_cast<const sockaddr*>(&target),
-                             sizeof target, nullptr, 0, nullptr, &attempt->overlapped) &&
+    if (!system_->connect_ex(attempt->socket, reinterpret_cast<const sockaddr*>(&target), size,
+                             nullptr, 0, nullptr, &attempt->overlapped) &&
         WSAGetLastError() != ERROR_IO_PENDING) {
         closesocket(attempt->socket);
         return std::nullopt;

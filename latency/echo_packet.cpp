@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint8_t kEchoReply = 0;
 constexpr std::uint8_t kEchoRequest = 8;
 constexpr std::uint8_t kIcmpProtocol = 1;
+constexpr std::uint8_t kEcho6Request = 128;
+constexpr std::uint8_t kEcho6Reply = 129;
 
 void put_u16(std::uint8_t* at, std::uint16_t value) {
     at[0] = static_cast<std::uint8_t>(value >> 8);
@@ -33,16 +35,42 @@ std::uint16_t internet_checksum(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint16_t>(~sum);
 }
 
-}  // namespace
-
-std::array<std::uint8_t, kEchoPacketSize> echo_request(const EchoTag& tag) {
+std::array<std::uint8_t, kEchoPacketSize> tagged_request(std::uint8_t type, const EchoTag& tag) {
     std::array<std::uint8_t, kEchoPacketSize> packet{};
-    packet[0] = kEchoRequest;
+    packet[0] = type;
     put_u16(&packet[4], tag.identifier);
     put_u16(&packet[6], tag.sequence);
     std::copy(tag.token.begin(), tag.token.end(), packet.begin() + 8);
+    return packet;
+}
+
+// The echo message itself, from its type on.
+bool is_tagged_reply(std::span<const std::uint8_t> message, std::uint8_t type, EchoSocket socket,
+                     const EchoTag& tag) {
+    if (message.size() < kEchoPacketSize || message[0] != type || message[1] != 0) {
+        return false;
+    }
+    // A datagram socket's replies carry the identifier the kernel chose, and only reach it.
+    bool identified = socket == EchoSocket::Datagram || get_u16(&message[4]) == tag.identifier;
+    return identified && get_u16(&message[6]) == tag.sequence &&
+           std::equal(tag.token.begin(), tag.token.end(), message.begin() + 8);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kEchoPacketSize> echo_request(const EchoTag& tag) {
+    std::array<std::uint8_t, kEchoPacketSize> packet = tagged_request(kEchoRequest, tag);
     put_u16(&packet[2], internet_checksum(packet));
     return packet;
+}
+
+std::array<std::uint8_t, kEchoPacketSize> echo6_request(const EchoTag& tag) {
+    return tagged_request(kEcho6Request, tag);
+}
+
+bool is_echo6_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket,
+                       const EchoTag& tag) {
+    return is_tagged_reply(packet, kEcho6Reply, socket, tag);
 }
 
 bool is_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket, const EchoTag& tag) {
@@ -56,13 +84,7 @@ bool is_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket, const 
         }
         packet = packet.subspan(header_length);
     }
-    if (packet.size() < kEchoPacketSize || packet[0] != kEchoReply || packet[1] != 0) {
-        return false;
-    }
-    // A datagram socket's replies carry the identifier the kernel chose, and only reach it.
-    bool identified = socket == EchoSocket::Datagram || get_u16(&packet[4]) == tag.identifier;
-    return identified && get_u16(&packet[6]) == tag.sequence &&
-           std::equal(tag.token.begin(), tag.token.end(), packet.begin() + 8);
+    return is_tagged_reply(packet, kEchoReply, socket, tag);
 }
 
 }  // namespace quorvi

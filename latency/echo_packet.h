@@ -1,6 +1,6 @@
 #pragma once
-// ICMP echo requests and the replies that answer them, as bytes on the wire. Raw sockets hand
-// the program every ICMP packet that reaches the host, so replies are read as untrusted input.
+// ICMP and ICMPv6 echo requests and the replies that answer them, as bytes on the wire. Raw sockets
+// hand the program every ICMP packet that reaches the host, so replies are read as untrusted input.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ struct EchoTag {
 
 enum class EchoSocket {
     Datagram,  // replies arrive without the IP header, the identifier set by the kernel
-    Raw,       // replies arrive with the IP header, every reply of the host included
+    Raw,       // every reply of the host arrives; ICMP with the IPv4 header, ICMPv6 without
 };
 
 // An echo request (type 8) carrying the tag, checksum included.
@@ -29,5 +29,12 @@ std::array<std::uint8_t, kEchoPacketSize> echo_request(const EchoTag& tag);
 // True only for an echo reply (type 0) that carries the tag; error answers and other hosts'
 // replies are not answers.
 bool is_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket, const EchoTag& tag);
+
+// An ICMPv6 echo request (type 128) carrying the tag. Its checksum covers the IPv6 addresses,
+// which only the kernel knows for sure: it fills it in on every ICMPv6 socket, so it stays zero.
+std::array<std::uint8_t, kEchoPacketSize> echo6_request(const EchoTag& tag);
+
+// True only for an ICMPv6 echo reply (type 129) that carries the tag.
+bool is_echo6_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket, const EchoTag& tag);
 
 }  // namespace quorvi

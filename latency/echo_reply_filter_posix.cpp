@@ -7,16 +7,19 @@
 
 namespace quorvi {
 
-bool admit_only_reply_to(int raw_socket, const EchoTag& tag) {
-    constexpr std::uint32_t kEchoReply = 0;
+bool admit_only_reply_to(int raw_socket, EchoFamily family, const EchoTag& tag) {
+    const std::uint32_t echo_reply = family == EchoFamily::Ipv4 ? 0 : 129;
     constexpr std::uint32_t kAdmit = 0xFFFF;  // bytes of the packet kept: all of a reply
     constexpr std::uint32_t kDrop = 0;
-    // Offsets after the IP header, whose length the first instruction loads into X. The jumps
-    // count instructions skipped: each failed comparison lands on the last one, kDrop.
+    // Offsets from the message's start, which the first instruction loads into X: after the IP
+    // header, or the packet's start. The jumps count instructions skipped: each failed
+    // comparison lands on the last one, kDrop.
+    const sock_filter after_ip_header = BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0);
+    const sock_filter at_packet_start = BPF_STMT(BPF_LDX | BPF_W | BPF_IMM, 0);
     std::array<sock_filter, 9> program{{
-        BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
+        family == EchoFamily::Ipv4 ? after_ip_header : at_packet_start,
         BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kEchoReply, 0, 5),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, echo_reply, 0, 5),
         BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, tag.identifier, 0, 3),
         BPF_STMT(BPF_LD | BPF_H | BPF_IND, 6),

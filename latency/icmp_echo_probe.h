@@ -1,5 +1,5 @@
 #pragma once
-// One ICMP echo request and the time until its reply.
+// One ICMP or ICMPv6 echo request and the time until its reply.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -17,10 +17,14 @@ class IcmpEchoProbe final : public Probe {
     IcmpEchoProbe(const IcmpEchoProbe&) = delete;
     IcmpEchoProbe& operator=(const IcmpEchoProbe&) = delete;
 
-    // Why every probe will fail, or the empty text when echo requests can be sent.
+    // Why every probe of an IPv4 address or a host name will fail, or the empty text when echo
+    // requests can be sent.
     const std::string& unavailable_reason() const { return unavailable_reason_; }
+    // Why every probe of an IPv6 address will fail, or the empty text.
+    const std::string& ipv6_unavailable_reason() const { return ipv6_unavailable_reason_; }
 
-    // Host names are resolved. Only an echo reply counts: an error answer such as "destination
+    // An IPv6 address (parse_ipv6) gets an ICMPv6 echo request; host names are resolved to
+    // their IPv4 address. Only an echo reply counts: an error answer such as "destination
     // unreachable" is a failure, not a delay.
     ProbeResult measure(const std::string& address) const override;
 
@@ -33,6 +37,7 @@ class IcmpEchoProbe final : public Probe {
     std::shared_ptr<System> system_;
     std::chrono::milliseconds timeout_;
     std::string unavailable_reason_;
+    std::string ipv6_unavailable_reason_;
 };
 
 }  // namespace quorvi

@@ -1,5 +1,5 @@
-// Echo requests through an ICMP datagram socket when net.ipv4.ping_group_range admits the
-// process's group, else through a raw socket (root or CAP_NET_RAW).
+// Echo requests through an ICMP (ICMPv6) datagram socket when net.ipv4.ping_group_range admits
+// the process's group, else through a raw socket (root or CAP_NET_RAW).
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,6 +16,7 @@
 #include "latency/icmp_echo_probe.h"
 #include "support/file_descriptor_posix.h"
 #include "support/ipv4_address.h"
+#include "support/ipv6_address.h"
 
 namespace quorvi {
 
@@ -37,57 +38,33 @@ EchoTag next_tag() {
     return tag;
 }
 
-}  // namespace
-
-struct IcmpEchoProbe::System {
-    int socket_type = -1;  // SOCK_DGRAM or SOCK_RAW; -1 when neither can be opened
-};
-
-IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
-    : system_(std::make_shared<System>()), timeout_(timeout) {
+// Which kind of echo socket of one family this process may open: SOCK_DGRAM or SOCK_RAW, -1
+// when neither.
+int openable_socket_type(int family, int protocol) {
     for (int type : {SOCK_DGRAM, SOCK_RAW}) {
-        if (FileDescriptor(socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP))) {
-            system_->socket_type = type;
-            return;
+        if (FileDescriptor(socket(family, type | SOCK_CLOEXEC, protocol))) {
+            return type;
         }
     }
-    unavailable_reason_ = std::string("ICMP echo is not available: ") + std::strerror(errno) +
-                          ". Allow this group in net.ipv4.ping_group_range, or run with "
-                          "CAP_NET_RAW.";
+    return -1;
 }
 
-IcmpEchoProbe::~IcmpEchoProbe() = default;
-
-ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
-    if (system_->socket_type < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::uint32_t> ip = resolve_ipv4(address);
-    if (!ip) {
-        return std::nullopt;
-    }
-    FileDescriptor echo_socket(socket(AF_INET, system_->socket_type | SOCK_CLOEXEC, IPPROTO_ICMP));
+// Sends one request on a socket of its own and waits for the reply that answers it.
+template <typename IsReply>
+ProbeResult exchange(int family, int protocol, int socket_type, const sockaddr* target,
+                     socklen_t target_size, std::span<const std::uint8_t> request,
+                     const EchoTag& tag, std::chrono::milliseconds timeout, IsReply is_reply) {
+    FileDescriptor echo_socket(socket(family, socket_type | SOCK_CLOEXEC, protocol));
     if (!echo_socket) {
         return std::nullopt;
     }
-    EchoTag tag = next_tag();
-    std::array<std::uint8_t, kEchoPacketSize> request = echo_request(tag);
-    EchoSocket kind = system_->socket_type == SOCK_RAW ? EchoSocket::Raw : EchoSocket::Datagram;
-    if (kind == EchoSocket::Raw) {
-        admit_only_reply_to(echo_socket.get(), tag);
+    if (socket_type == SOCK_RAW) {
+        admit_only_reply_to(echo_socket.get(),
+                            family == AF_INET6 ? EchoFamily::Ipv6 : EchoFamily::Ipv4, tag);
     }
-    if (kind == EchoSocket::Raw) {
-        admit_only_reply_to(echo_socket.get(), tag);
-    }
-
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_addr.s_addr = *ip;
-
     Clock::time_point start = Clock::now();
-    Clock::time_point deadline = start + timeout_;
-    if (sendto(echo_socket.get(), request.data(), request.size(), 0,
-               reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0) {
+    Clock::time_point deadline = start + timeout;
+    if (sendto(echo_socket.get(), request.data(), request.size(), 0, target, target_size) < 0) {
         return std::nullopt;
     }
     std::array<std::uint8_t, 1500> packet{};
@@ -110,10 +87,74 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
             // The kernel reports an error answer (unreachable, refused) as a socket error.
             return std::nullopt;
         }
-        if (is_reply_to(std::span(packet.data(), static_cast<std::size_t>(size)), kind, tag)) {
+        if (is_reply(std::span(packet.data(), static_cast<std::size_t>(size)))) {
             return milliseconds_of(received - start);
         }
     }
+}
+
+EchoSocket echo_socket_kind(int socket_type) {
+    return socket_type == SOCK_RAW ? EchoSocket::Raw : EchoSocket::Datagram;
+}
+
+}  // namespace
+
+struct IcmpEchoProbe::System {
+    int socket_type = -1;       // ICMP: SOCK_DGRAM or SOCK_RAW; -1 when neither can be opened
+    int ipv6_socket_type = -1;  // the same for ICMPv6
+};
+
+IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
+    : system_(std::make_shared<System>()), timeout_(timeout) {
+    // net.ipv4.ping_group_range admits a group to ICMPv6 datagram sockets as well; a kernel
+    // without IPv6 has neither kind.
+    system_->ipv6_socket_type = openable_socket_type(AF_INET6, IPPROTO_ICMPV6);
+    if (system_->ipv6_socket_type < 0) {
+        ipv6_unavailable_reason_ =
+            std::string("ICMPv6 echo is not available: ") + std::strerror(errno) + ".";
+    }
+    system_->socket_type = openable_socket_type(AF_INET, IPPROTO_ICMP);
+    if (system_->socket_type < 0) {
+        unavailable_reason_ = std::string("ICMP echo is not available: ") + std::strerror(errno) +
+                              ". Allow this group in net.ipv4.ping_group_range, or run with "
+                              "CAP_NET_RAW.";
+    }
+}
+
+IcmpEchoProbe::~IcmpEchoProbe() = default;
+
+ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
+    EchoTag tag = next_tag();
+    if (std::optional<Ipv6Address> ipv6 = parse_ipv6(address)) {
+        if (system_->ipv6_socket_type < 0) {
+            return std::nullopt;
+        }
+        sockaddr_in6 target{};
+        target.sin6_family = AF_INET6;
+        std::memcpy(target.sin6_addr.s6_addr, ipv6->data(), ipv6->size());
+        EchoSocket kind = echo_socket_kind(system_->ipv6_socket_type);
+        return exchange(AF_INET6, IPPROTO_ICMPV6, system_->ipv6_socket_type,
+                        reinterpret_cast<const sockaddr*>(&target), sizeof target,
+                        echo6_request(tag), tag, timeout_,
+                        [&](std::span<const std::uint8_t> packet) {
+                            return is_echo6_reply_to(packet, kind, tag);
+                        });
+    }
+    if (system_->socket_type < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> ip = resolve_ipv4(address);
+    if (!ip) {
+        return std::nullopt;
+    }
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_addr.s_addr = *ip;
+    EchoSocket kind = echo_socket_kind(system_->socket_type);
+    return exchange(
+        AF_INET, IPPROTO_ICMP, system_->socket_type, reinterpret_cast<const sockaddr*>(&target),
+        sizeof target, echo_request(tag), tag, timeout_,
+        [&](std::span<const std::uint8_t> packet) { return is_reply_to(packet, kind, tag); });
 }
 
 // A thread per sample, each with its own socket and wait: starting a thread is cheap on Linux.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "support/ipv4_address.h"
+#include "support/ip_address.h"
 
 namespace quorvi {
 
@@ -47,12 +47,24 @@ bool is_local_network_address(std::uint32_t address) {
            (first == 100 && (second & 0xC0) == 64);
 }
 
+bool is_local_network_address(const Ipv6Address& address) {
+    if (std::optional<std::uint32_t> ipv4 = mapped_ipv4(address)) {
+        return is_local_network_address(*ipv4);
+    }
+    return address == kIpv6Loopback || (address[0] == 0xFE && (address[1] & 0xC0) == 0x80) ||
+           (address[0] & 0xFE) == 0xFC;
+}
+
 bool is_local_answer(std::string_view address, const RowFigures& figures) {
     if (!figures.median_ms || *figures.median_ms >= kLocalAnswerMs) {
         return false;
     }
-    std::optional<std::uint32_t> ip = parse_ipv4(address);
-    return ip && !is_local_network_address(*ip);
+    std::optional<IpAddress> ip = parse_ip_address(address);
+    if (!ip) {
+        return false;
+    }
+    return ip->family == IpAddress::Family::Ipv4 ? !is_local_network_address(ip->ipv4)
+                                                 : !is_local_network_address(ip->ipv6);
 }
 
 }  // namespace quorvi

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "latency/probe.h"
+#include "support/ipv6_address.h"
 
 namespace quorvi {
 
@@ -25,6 +26,10 @@ inline constexpr double kLocalAnswerMs = 1.0;
 // Loopback, private (RFC 1918), link-local and shared (100.64.0.0/10) addresses, which may well
 // answer that fast. `address` is in network byte order.
 bool is_local_network_address(std::uint32_t address);
+
+// Their IPv6 counterparts: loopback (::1), link-local (fe80::/10) and unique local (fc00::/7)
+// addresses, and an IPv4-mapped address (::ffff:0:0/96) by the rule of the IPv4 address in it.
+bool is_local_network_address(const Ipv6Address& address);
 
 // Whether `figures` of the row of `address` can only be a local answer. Host names are never
 // flagged: what they resolve to is not known here.

@@ -7,19 +7,19 @@
 #include "latency/connect_all.h"
 #include "latency/connection_set.h"
 #include "latency/worker_thread.h"
-#include "support/ipv4_address.h"
+#include "support/ip_address.h"
 
 namespace quorvi {
 
 namespace {
 
-using Targets = std::vector<std::optional<std::uint32_t>>;
+using Targets = std::vector<std::optional<IpAddress>>;
 
 Targets parse_targets(std::span<const std::string> addresses) {
     Targets targets;
     targets.reserve(addresses.size());
     for (const std::string& address : addresses) {
-        targets.push_back(parse_ipv4(address));
+        targets.push_back(parse_ip_address(address));
     }
     return targets;
 }
@@ -29,7 +29,7 @@ Targets parse_targets(std::span<const std::string> addresses) {
 ProbeResult TcpConnectProbe::measure(const std::string& address) const {
     ProbeResult result;
     ConnectionSet connections;
-    const std::optional<std::uint32_t> target = parse_ipv4(address);
+    const std::optional<IpAddress> target = parse_ip_address(address);
     connect_all(connections, std::span(&target, 1), port_, timeout_, Sampling{},
                 [&result](std::size_t, int, ProbeResult outcome) { result = outcome; });
     return result;

@@ -14,8 +14,8 @@ class TcpConnectProbe final : public Probe {
                              std::chrono::milliseconds timeout = kConnectTimeout)
         : port_(static_cast<std::uint16_t>(check_port & 0xFFFF)), timeout_(timeout) {}
 
-    // Host names are not resolved: anything but a dotted-quad address fails at once. A refused
-    // or reset connection fails too; only an established one counts.
+    // Host names are not resolved: anything but an IPv4 or IPv6 address (parse_ip_address) fails
+    // at once. A refused or reset connection fails too; only an established one counts.
     ProbeResult measure(const std::string& address) const override;
 
     // Every connection is started from one thread, which waits for all of them together: a

@@ -4,7 +4,8 @@
 # alternating its delay (jitter) and one losing every second exchange (loss). Asserts every
 # sample's error, the median, loss and jitter of each row, their order, the spacing of one
 # address's samples (from the delay line's log), the local-answer flag and warning (a
-# documentation address on the near side's loopback against a private one), then times checks of
+# documentation address on the near side's loopback against a private one), the same for IPv6
+# addresses (known delays, a dropped address, local answers), then times checks of
 # a thousand loopback addresses plus closed, silent and unroutable ones with one and with four
 # samples. Nothing leaves the namespaces.
 # Needs root, /dev/net/tun and `ip netns`; skips with a message otherwise.
@@ -53,9 +54,9 @@ ip -n "$near" link set lo up
 ip -n "$far" link set lo up
 
 # One-way delays in ms; .30 alternates 20 and 40 ms, .40 loses every second exchange; 10.201.9.x is
-# dropped, so it never answers.
+# dropped, so it never answers. The same for two IPv6 addresses; fd00:201:9::9 is dropped.
 "$forwarder" "$near" "$far" 10.201.0.5=5 10.201.0.20=20 10.201.0.60=60 10.201.0.30=20,40 \
-    10.201.0.40=20,drop >"$work/forwarder.log" &
+    10.201.0.40=20,drop fd00:201::20=20 fd00:201::60=60 >"$work/forwarder.log" &
 pids+=($!)
 for _ in $(seq 100); do
     grep -q ready "$work/forwarder.log" 2>/dev/null && break
@@ -70,13 +71,17 @@ ip -n "$far" link set qvfar up
 # proxy's fake address would be) and a private one.
 ip -n "$near" addr add 198.51.100.77/32 dev lo
 ip -n "$near" addr add 192.168.77.1/32 dev lo
+# IPv6 through the same devices (no duplicate address detection: the addresses are usable at
+# once), and answered on the near side: a documentation address and a unique local one.
+ip -n "$near" addr add fd00:201::1/48 dev qvnear nodad
+for host in 20 60; do ip -n "$far" addr add "fd00:201::$host/48" dev qvfar nodad; done
+ip -n "$near" addr add 2001:db8:77::1/128 dev lo nodad
+ip -n "$near" addr add fd00:77::1/128 dev lo nodad
 
 listen='
 import socket, sys
-server = socket.socket()
-server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-server.bind(("0.0.0.0", int(sys.argv[1])))
-server.listen(4096)
+server = socket.create_server(("::", int(sys.argv[1])), family=socket.AF_INET6, backlog=4096,
+                              reuse_port=False, dualstack_ipv6=True)
 while True:
     server.accept()[0].close()
 '
@@ -98,10 +103,12 @@ Time_Out_EN=Time out
 Time_Out_TCP_EN=Connection failed
 [Delay line]
 ZH=延迟线
-ID=1,2,3
+ID=1,2,3,4,5
 1=Delay line|延迟线|10.201.9.9,10.201.0.40,10.201.0.60,10.201.0.30,10.201.0.5,10.201.0.20|delay.test|Known delays.|已知延迟。|8080
 2=Thousand rows|千行|$loopback,$others|many.test|Loopback and delay line.|回环与延迟线。|9
 3=Local answers|本地应答|192.168.77.1,198.51.100.77|local.test|Answered here.|本机应答。|9
+4=IPv6 delay line|IPv6延迟线|fd00:201:9::9,fd00:201::60,fd00:201::20|delay6.test|Known delays.|已知延迟。|8080
+5=IPv6 local answers|IPv6本地应答|fd00:77::1,2001:db8:77::1|local6.test|Answered here.|本机应答。|9
 #end_quorvi
 CATALOGUE
 
@@ -208,6 +215,46 @@ for mode in ("tcp", "icmp") if runs else ():
         fail(f"{mode}: local answers {local}")
     if [row["address"] for row in local["rows"]] != ["192.168.77.1", "198.51.100.77"]:
         fail(f"{mode}: the flagged row is not after the others")
+
+    # IPv6 rows through the same probes and the same delay line.
+    if mode == "icmp" and os.environ.get("ICMPV6_ECHO", "1") == "0":
+        result, seconds = check("4", "--mode", mode)
+        print(f"{mode} IPv6: {[(r['address'], r['samples']) for r in result['rows']]} "
+              f"in {result['seconds']:.3f} s (no ICMPv6 echo here: every row fails at once)")
+        if any(s is not None for r in result["rows"] for s in r["samples"]) or result["seconds"] > 1:
+            fail(f"{mode} IPv6 without ICMPv6 echo: {result}")
+        continue
+    rows6 = {}
+    misordered = 0
+    for _ in range(runs):
+        result, _ = check("4", "--mode", mode)
+        misordered += [row["address"] for row in result["rows"]] != [
+            "fd00:201::20", "fd00:201::60", "fd00:201:9::9"]
+        for row in result["rows"]:
+            rows6.setdefault(row["address"], []).append(row)
+    print(f"{mode} IPv6: {runs - misordered} of {runs} runs in the order of their delays")
+    if misordered > 1:
+        fail(f"{mode} IPv6: {misordered} runs ordered otherwise")
+    for address, trip in (("fd00:201::20", 40), ("fd00:201::60", 120)):
+        samples = [s for row in rows6[address] for s in row["samples"]]
+        if None in samples or len(samples) != 4 * runs:
+            fail(f"{mode} {address}: samples {samples}")
+            continue
+        sample_errors = [s - trip for s in samples]
+        errors.extend(abs(e) for e in sample_errors)
+        error = statistics.median(sample_errors)
+        print(f"{mode} {address} ({trip} ms round trip): {len(samples)} samples, median error "
+              f"{error:+.3f} ms, jitter {statistics.median(r['jitter_ms'] for r in rows6[address]):.3f} ms")
+        if abs(error) > tolerance:
+            fail(f"{mode} {address}: median error over {tolerance} ms")
+    if any(row["ms"] is not None for row in rows6["fd00:201:9::9"]):
+        fail(f"{mode}: the dropped IPv6 address answered")
+
+    local6, _ = check("5", "--mode", mode)
+    flags6 = {row["address"]: row["flag"] for row in local6["rows"]}
+    print(f"{mode}: IPv6 local answers flagged {flags6}, warning {local6['warning'] is not None}")
+    if flags6 != {"2001:db8:77::1": "local_answer", "fd00:77::1": None} or not local6["warning"]:
+        fail(f"{mode}: IPv6 local answers {local6}")
 if errors:
     print(f"every sample: median error {statistics.median(errors):.3f} ms, "
           f"95th percentile {sorted(errors)[int(len(errors) * 0.95)]:.3f} ms (absolute)")
@@ -270,7 +317,8 @@ if [[ -n "$windows_build" ]]; then
     [[ -d "$wine_prefix/drive_c" ]] || { echo "no Wine prefix could be made" >&2; exit 1; }
     ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineserver -p >/dev/null 2>&1 || true
     # Wine passes echo requests and socket calls through its own services, which adds a few ms.
-    LABEL="windows under Wine" TOLERANCE_MS=8 BOUND_THOUSAND=0 \
+    # Wine 8 has no ICMPv6 echo (Icmp6CreateFile answers ERROR_CALL_NOT_IMPLEMENTED).
+    LABEL="windows under Wine" TOLERANCE_MS=8 BOUND_THOUSAND=0 ICMPV6_ECHO=0 \
         PROGRAM="[\"env\", \"WINEPREFIX=$wine_prefix\", \"wine\", \"$windows_build/cli/quorvi-hosts.exe\"]" \
         python3 "$work/measure.py" || status=1
 fi

@@ -171,6 +171,37 @@ expect_match "status: the pin removed by another program" 6 \
     '^102  Game updates  151\.101\.1\.1  applied [0-9: -]+ UTC  removed
 The hosts file last changed [0-9: -]+ UTC\.$'
 
+# An IPv6 pin, in another spelling than its canonical one: the resolver reads its line for the
+# AAAA answers; an A answer DNS has for the name is what programs that use IPv4 take instead.
+args=(apply 1 0:0::1)
+run
+expect "apply of an IPv6 pin: in effect" 0 "The hosts file has been written.
+loopback.test: in effect
+www.loopback.test: in effect"
+[[ "$(getent ahostsv6 www.loopback.test | head -n 1)" == "::1 "* ]] ||
+    fail "the resolver does not read the pinned IPv6 line"
+args=(apply 101 2001:DB8::7)
+run
+expect "apply of an IPv6 pin: IPv4 answers from DNS" 6 "The hosts file has been written.
+store.example.net: not in effect, also has the IPv4 address 203.0.113.4 from DNS: programs that \
+use IPv4 skip the hosts line
+api.store.example.net: not in effect, also has the IPv4 address 203.0.113.5 from DNS: programs \
+that use IPv4 skip the hosts line
+img.store.example.net: not in effect, also has the IPv4 address 104.16.0.1 from DNS: programs \
+that use IPv4 skip the hosts line"
+args=(status)
+run
+expect_match "status: the IPv6 pins in place, in their canonical text" 6 \
+    '  Loopback test  ::1  applied [0-9: -]+ UTC  in place
+101  Game store  2001:db8::7  applied [0-9: -]+ UTC  in place
+'
+args=(clean 101)
+run
+expect "clean of an IPv6 pin" 0 "The entries have been removed from the hosts file.
+store.example.net: in effect
+api.store.example.net: in effect
+img.store.example.net: in effect"
+
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 # Runs `args` as run does and sets `ms` to the whole command's time.
 timed() {

@@ -67,6 +67,12 @@ TEST(CatalogueLint, CleanCatalogueAndExampleHaveNoFinding) {
     EXPECT_EQ(describe(lint(clean_catalogue())), "");
     // A Unicode name with an ASCII form is written in that form.
     EXPECT_EQ(describe(lint(replace_all(clean_catalogue(), "api.example", "bücher.example"))), "");
+    // IPv6 candidates in any RFC 4291 spelling, in the entries and in the IPLIST.
+    for (std::string_view ipv6 : {"2001:db8::1", "2001:DB8:0:0:0:0:0:1", "::ffff:1.2.3.4", "::1"}) {
+        std::string text = replace_all(clean_catalogue(), "5.6.7.8", ipv6);
+        text = replace_all(text, "IPLIST=127.0.0.1", "IPLIST=127.0.0.1," + std::string(ipv6));
+        EXPECT_EQ(describe(lint(text)), "") << ipv6;
+    }
     std::ifstream example(cli::kExampleCatalogue, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
@@ -160,6 +166,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "differs from [quorvi] only in letter case",
                  4},
         LintCase{"AddressNotDotted", {{"5.6.7.8", "5.6.7"}}, 6, E, "address \"5.6.7\"", 1},
+        LintCase{"Ipv6Malformed",
+                 {{"5.6.7.8", "2001:db8:::1"}},
+                 6,
+                 E,
+                 "address \"2001:db8:::1\" is neither a dotted IPv4 address",
+                 1},
+        LintCase{"Ipv6InBrackets", {{"5.6.7.8", "[2001:db8::1]"}}, 6, E, "is neither", 1},
+        LintCase{"Ipv6ZoneIndex",
+                 {{"5.6.7.8", "fe80::1%eth0"}},
+                 6,
+                 E,
+                 "address \"fe80::1%eth0\" has a zone index (\"%eth0\")",
+                 1},
+        LintCase{"IpListZoneIndex",
+                 {{"IPLIST=127.0.0.1", "IPLIST=fe80::1%2"}},
+                 11,
+                 E,
+                 "has a zone index (\"%2\")",
+                 1},
         LintCase{"HostNameAsAddress", {{"9.9.9.9", "dns.example"}}, 7, E, "\"dns.example\"", 1},
         LintCase{"IpListAddress",
                  {{"IPLIST=127.0.0.1", "IPLIST=127.0.0.256"}},

@@ -36,7 +36,8 @@ class ScriptedConnections final : public ConnectionRequests {
     Clock::time_point now() const { return now_; }
     const std::vector<std::size_t>& abandoned() const { return abandoned_; }
 
-    std::optional<Clock::time_point> start(std::size_t id, std::uint32_t, std::uint16_t) override {
+    std::optional<Clock::time_point> start(std::size_t id, const IpAddress&,
+                                           std::uint16_t) override {
         now_ += setup_;
         const RowScript& row = script_.at(id);
         if (!row.starts) {
@@ -130,10 +131,9 @@ TEST(ConnectAll, ReadingsEndWhereEachRowIsNoticedBetweenStarts) {
     for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(scenario.what);
         ScriptedConnections connections(scenario.setup, scenario.rows);
-        std::vector<std::optional<std::uint32_t>> targets;
+        std::vector<std::optional<IpAddress>> targets;
         for (const RowScript& row : scenario.rows) {
-            targets.push_back(row.has_address ? std::optional<std::uint32_t>(0x0100007F)
-                                              : std::nullopt);
+            targets.push_back(row.has_address ? parse_ip_address("127.0.0.1") : std::nullopt);
         }
         std::vector<std::vector<Outcome>> reports(scenario.rows.size());
         connect_all(
@@ -173,7 +173,7 @@ TEST(ConnectAll, SamplesOfARowStartASpacingApart) {
         }
     }
     ScriptedConnections connections(milliseconds(2), script);
-    std::vector<std::optional<std::uint32_t>> targets(3, 0x0100007F);
+    std::vector<std::optional<IpAddress>> targets(3, parse_ip_address("127.0.0.1"));
     std::vector<std::vector<Outcome>> reports(3, std::vector<Outcome>(kSamples, {0, -1}));
     connect_all(
         connections, targets, 443, milliseconds(100), sampling,

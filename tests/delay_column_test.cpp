@@ -9,6 +9,7 @@
 #include "source/keyvalue_reader.h"
 #include "support/file_io.h"
 #include "support/ipv4_address.h"
+#include "support/ipv6_address.h"
 
 namespace quorvi {
 namespace {
@@ -116,6 +117,32 @@ TEST(RowFigures, LocalAnswersOnlyFromAddressesThatCannotBeSoNear) {
         RowFigures fast{0.2, 0, 0};
         EXPECT_EQ(is_local_answer(c.address, fast), !c.local_network) << c.address;
     }
+    const struct {
+        const char* address;
+        bool local_network;
+    } ipv6_addresses[] = {
+        {"::1", true},
+        {"fe80::1", true},
+        {"febf:ffff::1", true},
+        {"fec0::1", false},
+        {"fe7f::1", false},
+        {"fc00::1", true},
+        {"fdff:1234::9", true},
+        {"fe00::1", false},
+        {"fb00::1", false},
+        {"::ffff:192.168.1.1", true},
+        {"::ffff:104.16.0.1", false},
+        {"::", false},
+        {"::2", false},
+        {"2001:db8::1", false},
+        {"2606:4700::6810:1", false},
+    };
+    for (const auto& c : ipv6_addresses) {
+        EXPECT_EQ(is_local_network_address(*parse_ipv6(c.address)), c.local_network) << c.address;
+        RowFigures fast{0.2, 0, 0};
+        EXPECT_EQ(is_local_answer(c.address, fast), !c.local_network) << c.address;
+    }
+    EXPECT_FALSE(is_local_answer("fe80::1%eth0", RowFigures{0.1, 0, 0})) << "not an address";
     EXPECT_FALSE(is_local_answer("104.16.0.1", RowFigures{1.0, 0, 0})) << "1 ms is not under 1 ms";
     EXPECT_TRUE(is_local_answer("104.16.0.1", RowFigures{0.999, 0, 0}));
     EXPECT_FALSE(is_local_answer("104.16.0.1", RowFigures{}));

@@ -98,5 +98,44 @@ TEST(EchoPacket, TruncatedAtEveryLength) {
     }
 }
 
+// ICMPv6 sockets of both kinds hand over the message without its IPv6 header; the kernel fills in
+// the checksum, which covers the addresses.
+TEST(EchoPacket, Icmpv6RequestAndReply) {
+    auto request = echo6_request(kTag);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(request.begin(), request.end()),
+        (std::vector<std::uint8_t>{128, 0, 0, 0, 0x12, 0x34, 0x00, 0x42, 1, 2, 3, 4, 5, 6, 7, 8}));
+    std::vector<std::uint8_t> reply(request.begin(), request.end());
+    reply[0] = 129;
+    reply[2] = 0xAB;  // whatever checksum the answering host computed
+    for (EchoSocket socket : {EchoSocket::Datagram, EchoSocket::Raw}) {
+        EXPECT_TRUE(is_echo6_reply_to(reply, socket, kTag));
+        EXPECT_FALSE(is_reply_to(reply, socket, kTag)) << "not an ICMP echo reply";
+        for (std::size_t length = 0; length < reply.size(); ++length) {
+            EXPECT_FALSE(is_echo6_reply_to(std::span(reply.data(), length), socket, kTag))
+                << length;
+        }
+    }
+    EXPECT_FALSE(is_echo6_reply_to(reply_to(kTag), EchoSocket::Datagram, kTag))
+        << "an ICMP echo reply is not an ICMPv6 one";
+
+    struct Change {
+        const char* what;
+        std::size_t offset;
+        std::uint8_t value;
+    };
+    for (const Change& change :
+         {Change{"echo request, not reply", 0, 128}, Change{"destination unreachable", 0, 1},
+          Change{"neighbour advertisement", 0, 136}, Change{"nonzero code", 1, 1},
+          Change{"other identifier", 5, 0x35}, Change{"other sequence", 7, 0x43},
+          Change{"other token", 15, 9}}) {
+        std::vector<std::uint8_t> changed = reply;
+        changed[change.offset] = change.value;
+        EXPECT_FALSE(is_echo6_reply_to(changed, EchoSocket::Raw, kTag)) << change.what;
+        EXPECT_EQ(is_echo6_reply_to(changed, EchoSocket::Datagram, kTag), change.offset == 5)
+            << change.what << ": the kernel sets a datagram socket's identifier";
+    }
+}
+
 }  // namespace
 }  // namespace quorvi

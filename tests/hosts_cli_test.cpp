@@ -69,6 +69,63 @@ TEST_F(HostsCli, ApplyThenCleanWithBackups) {
     EXPECT_EQ(unknown.err, "No backup has that name: ../hosts\n");
 }
 
+// An IPv6 pin goes through every hosts command as an IPv4 one does: written in its canonical
+// text, in place of the names' earlier lines of either family, the system's own IPv6 lines kept.
+TEST_F(HostsCli, Ipv6ApplyLinesCleanAndRestore) {
+    const std::string original =
+        "::1 localhost ip6-localhost\nfe80::1%lo0 localhost\n10.0.0.1 loopback.test\n"
+        "2001:db8::9 www.loopback.test keep.test\n";
+    write_hosts(original);
+    CliRun applied = run({"--json", "apply", "1", "2001:DB8:0:0::7"});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    const std::string pinned =
+        "::1 localhost ip6-localhost\r\nfe80::1%lo0 localhost\r\n2001:db8::9 keep.test\r\n"
+        "2001:db8::7 loopback.test\r\n\r\n2001:db8::7 www.loopback.test\r\n\r\n";
+    EXPECT_EQ(hosts_content(), pinned);
+    nlohmann::json report = nlohmann::json::parse(applied.out);
+    EXPECT_EQ(report["removed"], nlohmann::json({"10.0.0.1 loopback.test",
+                                                 "2001:db8::9 www.loopback.test keep.test"}));
+    EXPECT_EQ(report["added"], nlohmann::json({"2001:db8::9 keep.test", "2001:db8::7 loopback.test",
+                                               "2001:db8::7 www.loopback.test"}));
+
+    CliRun lines = run({"lines", "1", "2001:0DB8::0007"}, false);
+    ASSERT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out, "2001:db8::7 loopback.test\n2001:db8::7 www.loopback.test\n");
+
+    // Applying the same address in another spelling changes nothing.
+    ASSERT_EQ(run({"apply", "1", "2001:db8::0:7"}).status, 0);
+    EXPECT_EQ(hosts_content(), pinned);
+
+    ASSERT_EQ(run({"clean", "1"}).status, 0);
+    EXPECT_EQ(hosts_content(),
+              "::1 localhost ip6-localhost\r\nfe80::1%lo0 localhost\r\n2001:db8::9 keep.test\r\n");
+
+    std::vector<BackupFile> listed = list_backups(path_from_utf8(backups), path_from_utf8(hosts));
+    ASSERT_FALSE(listed.empty());
+    ASSERT_EQ(run({"restore", listed[0].name}).status, 0);
+    EXPECT_EQ(hosts_content(), original);
+}
+
+// A scoped, bracketed or malformed IPv6 address never reaches the file or the clipboard text.
+TEST_F(HostsCli, Ipv6AddressesThatCannotBeWrittenAreRefused) {
+    const std::string before = "::1 localhost\n2001:db8::9 loopback.test\n";
+    const std::string refusal =
+        "The chosen address is not an IPv4 or IPv6 address (an IPv6 address takes no zone index "
+        "such as \"%eth0\"); nothing was written.\n";
+    for (std::string address : {"fe80::1%eth0", "[2001:db8::7]", "2001:db8::7/64", "2001:db8:::7",
+                                "2001:db8::7 evil.example"}) {
+        write_hosts(before);
+        CliRun refused = run({"apply", "1", address});
+        EXPECT_EQ(refused.status, 1) << address;
+        EXPECT_EQ(refused.out, "") << address;
+        EXPECT_EQ(refused.err, refusal) << address;
+        EXPECT_EQ(hosts_content(), before) << address;
+        CliRun lines = run({"lines", "1", address}, false);
+        EXPECT_EQ(lines.status, 1) << address;
+        EXPECT_EQ(lines.out, "") << address;
+    }
+}
+
 // Eleven applies, each a change: the file as it was before the first still comes first in the
 // listing, says it is the original, and goes back into the file.
 TEST_F(HostsCli, TheOriginalOutlivesElevenApplies) {
@@ -146,7 +203,9 @@ TEST_F(HostsCli, FailuresGoToStandardErrorAndLeaveTheFile) {
     write_hosts("old\n");
     CliRun bad_address = run({"apply", "1", "127.0.0.2 evil.example"});
     EXPECT_EQ(bad_address.status, 1);
-    EXPECT_EQ(bad_address.err, "The chosen address is not an IPv4 address; nothing was written.\n");
+    EXPECT_EQ(bad_address.err,
+              "The chosen address is not an IPv4 or IPv6 address (an IPv6 address takes no zone "
+              "index such as \"%eth0\"); nothing was written.\n");
     EXPECT_EQ(run({"lines", "1", "1.2.3"}, false).status, 1);
 
     // The backup directory cannot be made: nothing is written.

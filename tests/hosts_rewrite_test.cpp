@@ -144,14 +144,70 @@ TEST(HostsRewrite, DomainListEdgeCases) {
     EXPECT_EQ(result.skipped_domains.size(), 5u);
 }
 
-TEST(HostsRewrite, RefusesAddressesThatAreNotDottedIpv4) {
-    for (std::string address : {"10.0.0.256", "10.0.0", "010.0.0.1", "1.2.3.4 evil.example", "",
-                                "::1", "1.2.3.4.", "1.2.3.4\n5.6.7.8 x", "1..2.3"}) {
+TEST(HostsRewrite, RefusesTextThatIsNeitherAddress) {
+    for (std::string address :
+         {"10.0.0.256", "10.0.0", "010.0.0.1", "1.2.3.4 evil.example", "", "1.2.3.4.",
+          "1.2.3.4\n5.6.7.8 x", "1..2.3", "fe80::1%eth0", "fe80::1%", "[2001:db8::1]",
+          "2001:db8::1/64", "2001:db8::1 evil.example", "1::2::3", ":::", "2001:db8::1\n::2 x",
+          "::ffff:1.2.3.04", "g::1"}) {
         EXPECT_EQ(apply("x\n", {"a.example"}, address).status, RewriteStatus::InvalidAddress)
             << address;
     }
-    for (std::string address : {"0.0.0.0", "255.255.255.255", "10.0.0.7"}) {
-        EXPECT_EQ(apply("x\n", {"a.example"}, address).status, RewriteStatus::Rewritten) << address;
+}
+
+// Entry lines hold one text per address, whatever spelling was chosen, so that a later apply or
+// a pin review reads the same line.
+TEST(HostsRewrite, EntryLinesHoldTheCanonicalAddress) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"0.0.0.0", "0.0.0.0"},
+        {"255.255.255.255", "255.255.255.255"},
+        {"10.0.0.7", "10.0.0.7"},
+        {"::1", "::1"},
+        {"2001:DB8:0:0:0:0:0:1", "2001:db8::1"},
+        {"2001:0db8:0000:0001:0000:0000:0000:0001", "2001:db8:0:1::1"},
+        {"2001:db8:0:0:1:0:0:1", "2001:db8::1:0:0:1"},
+        {"::FFFF:102:304", "::ffff:1.2.3.4"},
+        {"64:ff9b::1.2.3.4", "64:ff9b::102:304"},
+    };
+    for (const auto& [chosen, written] : cases) {
+        RewriteResult result = apply("x\n", {"a.example"}, chosen);
+        ASSERT_EQ(result.status, RewriteStatus::Rewritten) << chosen;
+        EXPECT_EQ(result.bytes, "x\r\n" + written + " a.example\r\n\r\n") << chosen;
+        EXPECT_EQ(copy_text({"a.example"}, chosen), written + " a.example\r\n") << chosen;
+    }
+}
+
+// An IPv6 pin takes the place of every earlier line of the entry's names, of either family, and
+// leaves every other line as it was: the system's own IPv6 lines, scoped addresses it does not
+// write itself, comments.
+TEST(HostsRewrite, Ipv6PinReplacesTheNamesLinesAndKeepsTheRest) {
+    const std::vector<MatchCase> cases = {
+        {"a.example", "::1 localhost ip6-localhost ip6-loopback",
+         "::1 localhost ip6-localhost ip6-loopback"},
+        {"a.example", "fe00::0 ip6-localnet", "fe00::0 ip6-localnet"},
+        {"a.example", "fe80::1%lo0 localhost", "fe80::1%lo0 localhost"},
+        {"a.example", "2001:db8::9 a.example", std::nullopt},
+        {"a.example", "2001:DB8::1 A.EXAMPLE", std::nullopt},
+        {"a.example", "fe80::1%eth0\ta.example", std::nullopt},
+        {"a.example", "1.2.3.4 a.example", std::nullopt},
+        {"a.example", "::ffff:1.2.3.4 a.example b.example", "::ffff:1.2.3.4 b.example"},
+        {"a.example", "2001:db8::9 b.example\ta.example # old", "2001:db8::9 b.example # old"},
+        {"a.example", "2001:db8::9 b.example", "2001:db8::9 b.example"},
+        {"a.example", "# 2001:db8::9 a.example", "# 2001:db8::9 a.example"},
+        {"a.example", "a.example 2001:db8::9", "a.example 2001:db8::9"},
+    };
+    for (const MatchCase& c : cases) {
+        RewriteResult result =
+            apply("127.0.0.1 localhost\n" + c.line + "\n", {c.domain}, "2001:db8:0::1");
+        ASSERT_EQ(result.status, RewriteStatus::Rewritten);
+        std::string expected = "127.0.0.1 localhost\r\n";
+        if (c.kept) {
+            expected += *c.kept + "\r\n";
+        }
+        EXPECT_EQ(result.bytes, expected + "2001:db8::1 a.example\r\n\r\n") << c.line;
+        // Clean takes out the same lines and writes none.
+        EXPECT_EQ(clean("127.0.0.1 localhost\n" + c.line + "\n", {c.domain}).bytes, expected)
+            << c.line;
     }
 }
 

@@ -55,6 +55,54 @@ TEST(PinCheckDecisions, AppliedName) {
     }
 }
 
+// An IPv6 pin is read from the AAAA answers; an A answer can only come from DNS.
+TEST(PinCheckDecisions, AppliedIpv6Name) {
+    struct Case {
+        NameAnswers answers;
+        NameVerdict verdict;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {answered("a.test", {}, {"2001:db8::7"}), NameVerdict::InEffect, ""},
+        // The resolver's spelling of the pinned address.
+        {answered("a.test", {}, {"2001:db8:0:0:0:0:0:7"}), NameVerdict::InEffect, ""},
+        {answered("a.test", {}, {"2001:db8::7", "2001:db8::9"}), NameVerdict::ResolvesElsewhere,
+         "resolves to 2001:db8::7, 2001:db8::9: a cached answer or another line for the name "
+         "comes first"},
+        {answered("a.test", {"104.16.0.1"}, {"2001:db8::7"}), NameVerdict::Ipv4FromDns,
+         "also has the IPv4 address 104.16.0.1 from DNS: programs that use IPv4 skip the hosts "
+         "line"},
+        {answered("a.test", {"104.16.0.1", "104.16.0.2"}, {"2001:db8::7"}),
+         NameVerdict::Ipv4FromDns,
+         "also has the IPv4 addresses 104.16.0.1, 104.16.0.2 from DNS: programs that use IPv4 "
+         "skip the hosts line"},
+        {answered("a.test", {"2001:db8::7"}, {}), NameVerdict::NoIpv6Address,
+         "resolves to no IPv6 address: the system resolver does not read the hosts line"},
+        {{"a.test", false, {}, {"2001:db8::7"}}, NameVerdict::NoAnswerInTime, "no answer in time"},
+    };
+    PinTexts texts(Language::EN);
+    for (const Case& c : cases) {
+        NameCheck check = judge_applied_name(c.answers, "2001:db8::7");
+        EXPECT_EQ(check.verdict, c.verdict) << c.reason;
+        EXPECT_EQ(texts.reason(check), c.reason);
+    }
+    // The IPv4 answer the resolver derives from the pinned line itself is no DNS answer.
+    EXPECT_TRUE(judge_applied_name(answered("a.test", {"127.0.0.1"}, {"::1"}), "::1").in_effect());
+    EXPECT_TRUE(judge_applied_name(answered("a.test", {"104.16.0.1"}, {"::ffff:104.16.0.1"}),
+                                   "::ffff:104.16.0.1")
+                    .in_effect());
+    EXPECT_EQ(
+        judge_applied_name(answered("a.test", {"127.0.0.1", "104.16.0.1"}, {"::1"}), "::1").verdict,
+        NameVerdict::Ipv4FromDns);
+    EXPECT_EQ(judge_applied_name(answered("a.test", {"127.0.0.1"}, {"::2"}), "::2").verdict,
+              NameVerdict::Ipv4FromDns);
+    // An IPv6 answer that spells the pinned IPv4 address as mapped is another family's answer.
+    EXPECT_EQ(
+        judge_applied_name(answered("a.test", {"104.16.0.1"}, {"::ffff:104.16.0.1"}), "104.16.0.1")
+            .verdict,
+        NameVerdict::Ipv6FromDns);
+}
+
 TEST(PinCheckDecisions, CleanedName) {
     struct Case {
         NameAnswers answers;
@@ -66,6 +114,8 @@ TEST(PinCheckDecisions, CleanedName) {
          NameVerdict::InEffect},
         {answered("a.test", {}), "104.16.0.1", NameVerdict::InEffect},
         {answered("a.test", {"104.16.0.1"}), "104.16.0.1", NameVerdict::StillResolves},
+        {answered("a.test", {}, {"2001:db8::1"}), "2001:db8::7", NameVerdict::InEffect},
+        {answered("a.test", {}, {"2001:db8:0::7"}), "2001:db8::7", NameVerdict::StillResolves},
         {{"a.test", false, {}, {}}, "104.16.0.1", NameVerdict::NoAnswerInTime},
         // No line of the name was removed: nothing to wait for.
         {{"a.test", false, {}, {}}, std::nullopt, NameVerdict::InEffect},
@@ -142,6 +192,23 @@ TEST(PinCheck, AppliedEntryAsksEveryWritableNameOnceWithTheProxyNamed) {
                                       resolver.services());
     EXPECT_EQ(lost.names[0].verdict, NameVerdict::NoAnswerInTime);
     EXPECT_EQ(lost.names[1].verdict, NameVerdict::NoAnswerInTime);
+}
+
+// The user may type an IPv6 pin in any spelling; the check names it as the file holds it.
+TEST(PinCheck, Ipv6PinIsNamedInItsCanonicalText) {
+    HostsTarget system{"/etc/hosts", "/tmp/unused", true};
+    FakeResolver resolver;
+    resolver.answers = {answered("a.test", {}, {"2001:db8::7"}),
+                        answered("b.test", {"104.16.0.1"}, {"2001:db8::7"})};
+    PinCheck check = check_applied_pin(system, {"a.test", "b.test"}, "2001:DB8:0:0::7",
+                                       written_result(), resolver.services());
+    ASSERT_EQ(check.names.size(), 2u);
+    EXPECT_EQ(check.names[0].address, "2001:db8::7");
+    EXPECT_TRUE(check.names[0].in_effect());
+    EXPECT_EQ(check.names[1].verdict, NameVerdict::Ipv4FromDns);
+    EXPECT_EQ(PinTexts(Language::EN).name_line(check.names[1]),
+              "b.test: not in effect, also has the IPv4 address 104.16.0.1 from DNS: programs that "
+              "use IPv4 skip the hosts line");
 }
 
 TEST(PinCheck, AllInEffectLineInBothLanguages) {

@@ -108,6 +108,18 @@ TEST(PinRecord, StateOfAPinInTheHostsText) {
     for (const Case& c : cases) {
         EXPECT_EQ(pin_state(pin, c.hosts), c.state) << c.hosts;
     }
+    // Another program may write the pinned IPv6 address in another spelling.
+    Pin ipv6 = pin_of(1, "2001:db8::7", "/etc/hosts");
+    const Case ipv6_cases[] = {
+        {"2001:DB8:0:0:0:0:0:7 a.test www.a.test\n", PinState::InPlace},
+        {"2001:db8::7 a.test\n2001:0db8::0007 www.a.test\n", PinState::InPlace},
+        {"2001:db8::7 a.test\n2001:db8::8 www.a.test\n", PinState::Changed},
+        {"2001:db8::7%eth0 a.test www.a.test\n", PinState::Changed},
+        {"2001:db8::7 a.test\n", PinState::Removed},
+    };
+    for (const Case& c : ipv6_cases) {
+        EXPECT_EQ(pin_state(ipv6, c.hosts), c.state) << c.hosts;
+    }
 }
 
 #ifndef _WIN32

@@ -144,6 +144,45 @@ TEST(TcpConnectProbe, StartAllReportsEachRowWhenItSettles) {
     }
 }
 
+// IPv6 rows go through the same connection set as IPv4 rows: an open port answers in any
+// spelling of the address, a closed one is refused at once, a silent one waits out the limit,
+// and the rows of both families are reported each when it settles.
+TEST(TcpConnectProbe, Ipv6RowsBesideIpv4Rows) {
+    TestListener open("::1", 0);
+    ASSERT_TRUE(open.listening()) << "no IPv6 loopback on this machine";
+    TestListener open4("127.0.0.2", open.port());
+    SilentListener filtered("::1");
+    ASSERT_TRUE(filtered.silent());
+
+    for (const char* spelling : {"::1", "0:0:0:0:0:0:0:1", "0::0:1"}) {
+        TimedResult answered = timed(TcpConnectProbe(open.port(), kLongLimit), spelling);
+        ASSERT_TRUE(answered.result.has_value()) << spelling;
+        EXPECT_LE(*answered.result, kLoopbackReadingMs) << spelling;
+    }
+    TimedResult silent = timed(TcpConnectProbe(filtered.port(), kShortLimit), "::1");
+    EXPECT_FALSE(silent.result.has_value());
+    EXPECT_GE(silent.seconds, kShortLimitWaitedOut) << "waits out its limit";
+    EXPECT_LT(silent.seconds, kShortLimitBound);
+
+    const std::chrono::milliseconds limit(500);
+    std::vector<SampleReport> reports = first_samples(
+        start_all_and_collect(TcpConnectProbe(filtered.port(), limit), {"::1", "127.0.0.3"}));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_FALSE(reports[0].result.has_value());
+    EXPECT_GE(reports[0].seconds, 0.5) << "the silent IPv6 row waits out the limit";
+    EXPECT_FALSE(reports[1].result.has_value());
+    EXPECT_LT(reports[1].seconds, reports[0].seconds) << "the refusal does not wait for it";
+
+    // A link-local address without its interface cannot be reached, and nothing is sent.
+    reports = first_samples(start_all_and_collect(TcpConnectProbe(open.port(), limit),
+                                                  {"::1", "127.0.0.2", "fe80::1", "::1"}));
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_TRUE(reports[0].result.has_value());
+    EXPECT_EQ(reports[1].result.has_value(), open4.listening());
+    EXPECT_FALSE(reports[2].result.has_value()) << "no interface for fe80::1";
+    EXPECT_TRUE(reports[3].result.has_value());
+}
+
 #ifndef _WIN32
 // With no descriptor left for a socket, every row fails at once and is reported once.
 TEST(TcpConnectProbe, RowsWithoutASocketFailAtOnce) {
@@ -229,7 +268,8 @@ TEST(TcpConnectProbe, NeverResolvesNames) {
     ASSERT_TRUE(open.listening());
     TcpConnectProbe probe(open.port(), kLongLimit);
     ASSERT_TRUE(probe.measure("127.0.0.1").has_value());
-    for (const char* address : {"localhost", "", "127.0.0.1 ", "127.0.0.256", "::1"}) {
+    for (const char* address : {"localhost", "", "127.0.0.1 ", "127.0.0.256", "ip6-localhost",
+                                "::1%1", "[::1]", "::1 "}) {
         TimedResult result = timed(probe, address);
         EXPECT_FALSE(result.result.has_value()) << address;
         EXPECT_LT(result.seconds, kAtOnce) << address << " fails without waiting";
@@ -267,6 +307,47 @@ TEST(IcmpEchoProbe, StartAllReportsEveryRowOnce) {
     }
     EXPECT_FALSE(reports[2].result.has_value());
     EXPECT_FALSE(reports[4].result.has_value());
+}
+
+// ICMPv6 echo to the IPv6 loopback address, alone and among IPv4 rows, several samples each.
+TEST(IcmpEchoProbe, Ipv6LoopbackAnswers) {
+    IcmpEchoProbe probe;
+    if (!probe.ipv6_unavailable_reason().empty()) {
+        // A system without ICMPv6 echo fails such rows at once, never waiting out the limit.
+        IcmpEchoProbe long_limit(kLongLimit);
+        TimedResult failed = timed(long_limit, "::1");
+        EXPECT_FALSE(failed.result.has_value());
+        EXPECT_LT(failed.seconds, kAtOnce);
+        SampleReports reports = start_all_and_collect(long_limit, {"::1", "fe80::1"}, Sampling{3});
+        for (const auto& row : reports) {
+            for (const SampleReport& sample : row) {
+                EXPECT_FALSE(sample.result.has_value());
+                EXPECT_LT(sample.seconds, kAtOnce);
+            }
+        }
+        GTEST_SKIP() << probe.ipv6_unavailable_reason();
+    }
+    for (const char* address : {"::1", "0:0:0:0:0:0:0:1"}) {
+        ProbeResult result = probe.measure(address);
+        ASSERT_TRUE(result.has_value()) << address;
+        EXPECT_GE(*result, 0) << address;
+        EXPECT_LE(*result, kLoopbackReadingMs) << address;
+    }
+    EXPECT_FALSE(probe.measure("::1%1").has_value()) << "a zone index is not an address";
+
+    std::vector<std::string> rows{"::1", "127.0.0.1", "[::1]", "::1"};
+    if (!probe.unavailable_reason().empty()) {
+        rows[1] = "::1";
+    }
+    SampleReports reports = start_all_and_collect(probe, rows, Sampling{3});
+    ASSERT_EQ(reports.size(), rows.size());
+    for (std::size_t row : {0, 1, 3}) {
+        for (const SampleReport& sample : reports[row]) {
+            ASSERT_TRUE(sample.result.has_value()) << rows[row];
+            EXPECT_LE(*sample.result, kLoopbackReadingMs) << rows[row];
+        }
+    }
+    EXPECT_FALSE(reports[2].at(0).result.has_value());
 }
 
 TEST(IcmpEchoProbe, ManyConcurrentProbesEachGetTheirOwnReply) {

@@ -32,29 +32,40 @@ inline void close_test_socket(TestSocket s) {
 }
 #endif
 
-inline sockaddr_in test_address(const std::string& address, std::uint16_t port) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_port = htons(port);
-    inet_pton(AF_INET, address.c_str(), &result.sin_addr);
-    return result;
+// An IPv4 or IPv6 (with a ":") socket address; the size of the family's.
+inline socklen_t test_address(const std::string& address, std::uint16_t port,
+                              sockaddr_storage& result) {
+    result = {};
+    if (address.find(':') != std::string::npos) {
+        auto& ipv6 = reinterpret_cast<sockaddr_in6&>(result);
+        ipv6.sin6_family = AF_INET6;
+        ipv6.sin6_port = htons(port);
+        inet_pton(AF_INET6, address.c_str(), &ipv6.sin6_addr);
+        return sizeof ipv6;
+    }
+    auto& ipv4 = reinterpret_cast<sockaddr_in&>(result);
+    ipv4.sin_family = AF_INET;
+    ipv4.sin_port = htons(port);
+    inet_pton(AF_INET, address.c_str(), &ipv4.sin_addr);
+    return sizeof ipv4;
 }
 
-// A socket listening on `address`; port 0 takes a free port. Nothing accepts: the kernel
-// completes connections into the backlog, which is all a connect-time probe needs.
+// A socket listening on `address` (IPv4 or IPv6); port 0 takes a free port. Nothing accepts: the
+// kernel completes connections into the backlog, which is all a connect-time probe needs.
 class TestListener {
   public:
     TestListener(const std::string& address, std::uint16_t port, int backlog = 128) {
-        socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in local = test_address(address, port);
+        sockaddr_storage local{};
+        socklen_t length = test_address(address, port, local);
+        socket_ = socket(local.ss_family, SOCK_STREAM, IPPROTO_TCP);
         if (socket_ == kNoTestSocket ||
-            bind(socket_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+            bind(socket_, reinterpret_cast<const sockaddr*>(&local), length) != 0 ||
             listen(socket_, backlog) != 0) {
             return;
         }
-        socklen_t length = sizeof local;
         getsockname(socket_, reinterpret_cast<sockaddr*>(&local), &length);
-        port_ = ntohs(local.sin_port);
+        // The port sits at the same place in both families' addresses.
+        port_ = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
     }
     ~TestListener() {
         if (socket_ != kNoTestSocket) {

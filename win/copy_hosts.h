@@ -10,8 +10,8 @@
 namespace quorvi::win {
 
 // Copies the lines of the entry's `domains` for the address list's row `selected_row`. An address
-// that is not a dotted IPv4 address gives no lines, and a domain name that could add a line of its
-// own is left out, as the hosts file would never get them either.
+// that is neither an IPv4 nor an IPv6 address gives no lines, and a domain name that could add a
+// line of its own is left out, as the hosts file would never get them either.
 void copy_current_hosts(const MainWindow& window, const std::vector<std::string>& domains,
                         int selected_row, const Messages& messages);
 

@@ -116,7 +116,10 @@ void MainWindow::create_controls(HINSTANCE instance) {
             handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance, nullptr);
         controls_[layout_index(layout.id)] = child;
         if (!layout.columns.empty()) {
-            ListView_SetExtendedListViewStyle(child, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+            // A first-column text cut short by its column (the longest IPv6 addresses) shows in
+            // full in a tip when pointed at.
+            ListView_SetExtendedListViewStyle(
+                child, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
             ListView list(child);
             for (const ColumnLayout& column : layout.columns) {
                 list.add_column(column.title, column.width);

@@ -16,16 +16,21 @@ source "$(dirname "$0")/common.sh"
 cli="$(realpath -m "${NATIVE_BUILD:-$build/../native}")/cli/quorvi-hosts"
 [[ -x "$cli" ]] || { echo "workflow: $cli is missing" >&2; exit 1; }
 
-# A listener on 127.0.0.1 and 127.0.0.2 at one free port; 127.0.0.3 refuses that port at once.
+# A listener on 127.0.0.1, 127.0.0.2 and, where the machine has IPv6, ::1 at one free port;
+# 127.0.0.3 refuses that port at once.
 python3 -c '
 import os, socket, sys, threading
 first = socket.create_server(("127.0.0.1", 0))
 port = first.getsockname()[1]
-second = socket.create_server(("127.0.0.2", port))
+listeners = [first, socket.create_server(("127.0.0.2", port))]
+try:
+    listeners.append(socket.create_server(("::1", port), family=socket.AF_INET6))
+except OSError:
+    pass
 def serve(listener):
     while True:
         listener.accept()[0].close()
-for listener in (first, second):
+for listener in listeners:
     threading.Thread(target=serve, args=(listener,), daemon=True).start()
 with open(sys.argv[1] + ".new", "w") as out:
     out.write(str(port))
@@ -290,6 +295,68 @@ while True:
     wineserver -p >/dev/null 2>&1 </dev/null
 }
 
+# An IPv6 row is checked, applied, copied and cleaned as an IPv4 row is; the longest address (a
+# link-local one without its interface, so nothing leaves the machine) fails and its cell holds
+# it whole.
+ipv6_row_checked_applied_copied_cleaned() {
+    if ! python3 -c 'import socket; socket.create_connection(("::1", '"$port"'), 2).close()' 2>/dev/null; then
+        echo "     (skipped: no listener on ::1, the machine has no IPv6 loopback)"
+        return
+    fi
+    local longest="fe80:ffff:ffff:ffff:ffff:ffff:ffff:ffff"
+    local ipv6_catalogue="$work/ipv6.ini"
+    sed "s/^ID=1,2\r$/ID=1,2,5\r\n5=Loopback IPv6|本机回环IPv6|127.0.0.3,$longest,::1|loopback.test,www.loopback.test|IPv6 rows.|IPv6地址。|$port\r/" \
+        "$example" >"$ipv6_catalogue"
+    language=EN
+    local folder
+    folder=$(hosts_folder)
+    start "$ipv6_catalogue" --hosts-file "$(winepath -w "$folder/hosts")" \
+        --backup-dir "$(winepath -w "$folder/backups")"
+    drive show 5 "Quorvi Hosts Editor - Loopback - Loopback IPv6 - Checking Mode: TCP" >/dev/null ||
+        fail "entry 5 not shown"
+    drive check 1007 >/dev/null || fail "the window took no input after the check"
+    local rows
+    rows=$(drive rows 1001 | cut -f 1,3-5)
+    head -n 1 <<<"$rows" | grep -qxE $'::1\t[0-9]+\t0%\t[0-9]+ ms' ||
+        fail "the IPv6 loopback row is not first with its figures:
+$rows"
+    expect_text "failed rows" "$(tail -n +2 <<<"$rows" | sort)" \
+        "127.0.0.3	Connection failed	100%	
+$longest	Connection failed	100%	"
+
+    drive select 1001 0 >/dev/null || fail "row 0 not selected"
+    drive click 1008 >/dev/null
+    box_is Complete "${WRITTEN[EN]}
+$(not_checked "$folder")"
+    drive press-ok >/dev/null
+    local applied="$kept::1 loopback.test"$'\r\n\r\n'"::1 www.loopback.test"$'\r\n\r\n'
+    expect_text "hosts file after Apply" "$(bytes_of "$folder/hosts")" "$applied."
+    mkdir "$folder/cli" "$folder/cli/backups"
+    printf '%s' "$hand_made" >"$folder/cli/hosts"
+    "$cli" --source "$ipv6_catalogue" --hosts-file "$folder/cli/hosts" \
+        --backup-dir "$folder/cli/backups" apply 5 ::1 >/dev/null ||
+        fail "the command line's apply failed"
+    expect_text "hosts file against the command line's" "$(bytes_of "$folder/hosts")" \
+        "$(bytes_of "$folder/cli/hosts")"
+    expect_line "pin record" "$(cut -f 1,3 "$folder/backups/pins" | tail -n +2)" "5	::1"
+
+    drive wait-enabled >/dev/null || fail "the window took no input after Apply"
+    drive command 60001 >/dev/null
+    box_is "Copy the current hosts" "hosts have been copied to the clipboard"
+    drive press-ok >/dev/null
+    expect_text "clipboard" "$(drive clipboard; echo .)" \
+        $'::1 loopback.test\r\n::1 www.loopback.test\r\n.'
+
+    drive click 1009 >/dev/null
+    box_is Complete "${CLEANED[EN]}
+$(not_checked "$folder")"
+    drive press-ok >/dev/null
+    expect_text "hosts file after Clean" "$(bytes_of "$folder/hosts")" "$kept."
+    import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$shots/workflow-ipv6.png"
+    drive close >/dev/null
+    expect_exit "exit code"
+}
+
 edit_hosts() {
     start_on "$(hosts_folder)"
     drive click 1010 >/dev/null
@@ -387,6 +454,7 @@ scenario apply-twice-then-clean apply_twice_then_clean
 scenario apply-unanswered-row-asks apply_unanswered_row_asks
 scenario mode-switch-clears-figures mode_switch_clears_figures
 scenario local-answer-mark-and-warning local_answer_mark_and_warning
+scenario ipv6-row-checked-applied-copied-cleaned ipv6_row_checked_applied_copied_cleaned
 scenario edit-hosts edit_hosts
 scenario workflow-figures figures
 exit $failed

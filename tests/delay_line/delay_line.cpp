@@ -1,5 +1,6 @@
 // A delay line for measuring the probes: joins two network namespaces through a TUN device in
-// each and holds every IPv4 packet for a set time per far-side address before passing it on.
+// each and holds every IPv4 and IPv6 packet for a set time per far-side address before passing it
+// on.
 // Packets of far-side addresses without a delay are dropped, which makes them silent.
 //
 //   quorvi-delay-line NEAR_NAMESPACE FAR_NAMESPACE ADDRESS=MS[,MS|drop]...
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -74,14 +76,62 @@ struct HeldPacket {
     }
 };
 
-std::uint32_t address_at(const std::vector<unsigned char>& packet, std::size_t offset) {
-    std::uint32_t address;
-    std::memcpy(&address, packet.data() + offset, sizeof address);
+// An address of either family: IPv4 ones as IPv4-mapped IPv6 addresses.
+using Address = std::array<unsigned char, 16>;
+
+Address address_at(const std::vector<unsigned char>& packet, std::size_t offset, bool ipv6) {
+    Address address{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (ipv6) {
+        std::memcpy(address.data(), packet.data() + offset, 16);
+    } else {
+        std::memcpy(address.data() + 12, packet.data() + offset, 4);
+    }
     return address;
+}
+
+std::optional<Address> parse_address(const std::string& text) {
+    Address address{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (inet_pton(AF_INET, text.c_str(), address.data() + 12) == 1 ||
+        inet_pton(AF_INET6, text.c_str(), address.data()) == 1) {
+        return address;
+    }
+    return std::nullopt;
+}
+
+std::string address_text(const Address& address) {
+    static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (std::equal(address.begin(), address.begin() + 12, kMapped)) {
+        inet_ntop(AF_INET, address.data() + 12, text, sizeof text);
+    } else {
+        inet_ntop(AF_INET6, address.data(), text, sizeof text);
+    }
+    return text;
+}
+
+// A packet's addresses and upper-layer message: IPv4 with its header's length, or IPv6 whose
+// next header is the message (the probes send no extension headers).
+struct PacketLayout {
+    bool ipv6 = false;
+    std::size_t header = 0;
+    unsigned char protocol = 0;
+    std::size_t source = 0;
+    std::size_t destination = 0;
+};
+
+std::optional<PacketLayout> layout_of(const std::vector<unsigned char>& packet) {
+    if (packet.size() >= 20 && packet[0] >> 4 == 4) {
+        return PacketLayout{false, (packet[0] & 0x0Fu) * 4u, packet[9], 12, 16};
+    }
+    if (packet.size() >= 40 && packet[0] >> 4 == 6) {
+        return PacketLayout{true, 40, packet[6], 8, 24};
+    }
+    return std::nullopt;
 }
 
 constexpr unsigned char kTcp = 6;
 constexpr unsigned char kIcmp = 1;
+constexpr unsigned char kIcmpv6 = 58;
 
 // The steps of one far address's rule; nothing stands for a drop.
 struct Rule {
@@ -91,7 +141,7 @@ struct Rule {
 
 // An exchange: far address, protocol, and the near side's port (TCP) or echo identifier and
 // sequence (ICMP).
-using ExchangeKey = std::tuple<std::uint32_t, unsigned char, std::uint32_t>;
+using ExchangeKey = std::tuple<Address, unsigned char, std::uint32_t>;
 
 // The exchange a packet belongs to, and whether it opens one (a SYN without ACK, or an echo
 // request, from the near side).
@@ -100,19 +150,22 @@ struct Exchange {
     bool opens = false;
 };
 
-std::optional<Exchange> exchange_of(const std::vector<unsigned char>& packet, bool from_near) {
-    std::size_t header = (packet[0] & 0x0F) * 4u;
-    unsigned char protocol = packet[9];
-    std::uint32_t far = address_at(packet, from_near ? 16 : 12);
+std::optional<Exchange> exchange_of(const std::vector<unsigned char>& packet,
+                                    const PacketLayout& layout, bool from_near) {
+    std::size_t header = layout.header;
+    unsigned char protocol = layout.protocol;
+    Address far = address_at(packet, from_near ? layout.destination : layout.source, layout.ipv6);
     if (protocol == kTcp && packet.size() >= header + 14) {
         std::size_t port_at = header + (from_near ? 0 : 2);
         std::uint32_t port = (packet[port_at] << 8) | packet[port_at + 1];
         unsigned char flags = packet[header + 13];
         return Exchange{{far, protocol, port}, from_near && (flags & 0x12) == 0x02};
     }
-    if (protocol == kIcmp && packet.size() >= header + 8) {
-        std::uint32_t tag = address_at(packet, header + 4);  // identifier and sequence
-        return Exchange{{far, protocol, tag}, from_near && packet[header] == 8};
+    if ((protocol == kIcmp || protocol == kIcmpv6) && packet.size() >= header + 8) {
+        std::uint32_t tag = 0;  // identifier and sequence
+        std::memcpy(&tag, packet.data() + header + 4, sizeof tag);
+        unsigned char request = protocol == kIcmp ? 8 : 128;
+        return Exchange{{far, protocol, tag}, from_near && packet[header] == request};
     }
     return std::nullopt;
 }
@@ -147,19 +200,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s NEAR_NAMESPACE FAR_NAMESPACE ADDRESS=MS...\n", argv[0]);
         return 2;
     }
-    std::map<std::uint32_t, Rule> rules;
+    std::map<Address, Rule> rules;
     for (int i = 3; i < argc; ++i) {
         std::string text = argv[i];
         std::size_t equals = text.find('=');
-        in_addr address{};
+        std::optional<Address> address;
         std::optional<Rule> rule;
-        if (equals == std::string::npos ||
-            inet_pton(AF_INET, text.substr(0, equals).c_str(), &address) != 1 ||
+        if (equals == std::string::npos || !(address = parse_address(text.substr(0, equals))) ||
             !(rule = parse_rule(text.substr(equals + 1)))) {
             std::fprintf(stderr, "bad rule %s\n", argv[i]);
             return 2;
         }
-        rules[address.s_addr] = *rule;
+        rules[*address] = *rule;
     }
     std::map<ExchangeKey, std::optional<Clock::duration>> exchanges;
     int home = open_namespace("/proc/self/ns/net");
@@ -193,28 +245,33 @@ int main(int argc, char** argv) {
             int from = side == 0 ? near : far;
             for (;;) {
                 ssize_t size = read(from, buffer.data(), buffer.size());
-                if (size < 20 || (buffer[0] >> 4) != 4) {
-                    break;  // nothing more, or not IPv4
+                if (size <= 0) {
+                    break;  // nothing more
                 }
                 std::vector<unsigned char> packet(buffer.begin(), buffer.begin() + size);
+                std::optional<PacketLayout> layout = layout_of(packet);
+                if (!layout) {
+                    continue;
+                }
                 // Near to far: the far address is the destination; far to near: the source.
-                std::uint32_t far_address = address_at(packet, side == 0 ? 16 : 12);
+                Address far_address = address_at(
+                    packet, side == 0 ? layout->destination : layout->source, layout->ipv6);
                 auto rule = rules.find(far_address);
                 if (rule == rules.end()) {
                     continue;
                 }
                 // A packet outside a known exchange takes the rule's first step.
                 std::optional<Clock::duration> delay = rule->second.steps.front();
-                std::optional<Exchange> exchange = exchange_of(packet, side == 0);
+                std::optional<Exchange> exchange = exchange_of(packet, *layout, side == 0);
                 if (exchange && exchange->opens) {
                     Rule& steps = rule->second;
                     delay = steps.steps[steps.next++ % steps.steps.size()];
                     exchanges[exchange->key] = delay;
-                    char text[INET_ADDRSTRLEN] = {};
-                    inet_ntop(AF_INET, &far_address, text, sizeof text);
+                    std::string text = address_text(far_address);
                     auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                         Clock::now().time_since_epoch());
-                    std::printf("open %s %lld\n", text, static_cast<long long>(micros.count()));
+                    std::printf("open %s %lld\n", text.c_str(),
+                                static_cast<long long>(micros.count()));
                     std::fflush(stdout);
                 } else if (exchange) {
                     auto known = exchanges.find(exchange->key);
