@@ -155,6 +155,25 @@ Open the hosts file in Notepad"
 TIPS[SC]="测量每个IP的延迟、丢包和抖动
 用记事本打开hosts文件"
 
+# "yes" when button ID shows a focus rectangle: its dotted left edge, a few pixels inside the
+# button's frame (how far is the theme's choice), darkens one of two pixels one above the other
+# at mid height.
+focus_drawn() {
+    local width height
+    read -r width height < <(drive size "$1")
+    local x y colour
+    for x in 2 3 4 5 6; do
+        for y in $((height / 2)) $((height / 2 + 1)); do
+            colour=$(drive pixel "$1" "$x" "$y")
+            if ((0x${colour:0:2} < 0x80 && 0x${colour:2:2} < 0x80 && 0x${colour:4:2} < 0x80)); then
+                echo yes
+                return
+            fi
+        done
+    done
+    echo no
+}
+
 # The text of the tooltip that shows while the mouse rests on CONTROL. Wine's tooltips now and
 # then miss a single move onto a tool, so the mouse comes again from outside, up to three times.
 tooltip_of() {
@@ -175,6 +194,8 @@ tooltips_and_focus_pictures() {
         key_to tab 1002
         key_to tab 1007
         key_to tab 1008
+        expect_line "focus rectangle on the focused button" "$(focus_drawn 1008)" yes
+        expect_line "focus rectangle on another button" "$(focus_drawn 1007)" no
         import -display "$DISPLAY" -window root -crop "$(window_area)" \
             "$shots/keyboard-focus-$language-$dpi.png"
         local seen=""
