@@ -290,15 +290,13 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             break;
         }
         case WM_ACTIVATE:
+            // Activation gives the window the focus (WM_SETFOCUS), which passes it on.
             if (LOWORD(wparam) == WA_INACTIVE) {
                 remember_focus();
-            } else if (!HIWORD(wparam)) {  // not while minimized
-                restore_focus();
-                return 0;
             }
             break;
         case WM_SETFOCUS:
-            // The window itself takes no keys: they go to its control.
+            // The window itself takes no keys: they go to the control that had them last.
             restore_focus();
             return 0;
         case WM_SETCURSOR:

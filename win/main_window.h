@@ -71,7 +71,8 @@ class MainWindow : public WindowBase {
 
   private:
     void create_controls(HINSTANCE instance);
-    // Activation gives the keyboard back to the control that had it, as a dialog does.
+    // Activation gives the keyboard back to the control that had it, as a dialog does (a box
+    // that closes activates the window again).
     void remember_focus();
     void restore_focus();
     // Where the keyboard (Shift+F10, the menu key) opens the menu: at the focused control.

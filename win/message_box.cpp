@@ -11,16 +11,8 @@ namespace {
 HWND box_owner = nullptr;
 
 int show_box(std::string_view text, std::string_view title, UINT buttons, BoxIcon icon) {
-    // Disabling the owner for the box takes the keyboard from its control; it is given back once
-    // the box is gone.
-    HWND focus = GetFocus();
-    int answer = MessageBoxW(box_owner, windows_text(text).c_str(), wide_from_utf8(title).c_str(),
-                             buttons | MB_TASKMODAL | static_cast<UINT>(icon));
-    if (box_owner && focus && IsChild(box_owner, focus) && IsWindowEnabled(box_owner) &&
-        IsWindowEnabled(focus)) {
-        SetFocus(focus);
-    }
-    return answer;
+    return MessageBoxW(box_owner, windows_text(text).c_str(), wide_from_utf8(title).c_str(),
+                       buttons | MB_TASKMODAL | static_cast<UINT>(icon));
 }
 
 }  // namespace

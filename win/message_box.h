@@ -1,7 +1,8 @@
 #pragma once
 // The program's message boxes: task-modal, an OK button (or Yes and No) and one icon. Each is
-// owned by the main window once it exists, so that it stays above it, and the keyboard goes
-// back to the control that had it when the box closes; a box shown before has no owner.
+// owned by the main window once it exists, so that it stays above it and the window is active
+// again when it closes (the window gives the keyboard back to the control that had it); a box
+// shown before has no owner.
 #include <windows.h>
 
 #include <string_view>

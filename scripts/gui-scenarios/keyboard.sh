@@ -127,14 +127,11 @@ accessible_names() {
 }
 
 # A click on the window the box disabled leaves the box above it and active; once it is closed,
-# the keyboard is back on the button that opened it.
+# the keyboard is back on the button that opened it. The box is opened by a real click on Check.
 box_keeps_its_window() {
     start "$example"
-    expect_focus "at the start" 1001
-    key_to tab 1002
-    key_to tab 1007
-    drive key space >/dev/null
-    drive box >/dev/null || fail "no box after Space on Check"
+    drive press 1007 left >/dev/null || fail "no press on Check"
+    drive box >/dev/null || fail "no box after a click on Check"
     expect_text "box before the click" "$(drive box-state)" "owner main
 active box
 above main"
