@@ -134,62 +134,6 @@ void draw_caption(HDC dc, const std::wstring& caption, POINT at, SIZE size, Icon
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box, DT_SINGLELINE);
 }
 
-// Draws the whole button off screen first, so that a repaint never flickers.
-void paint(HWND button, HDC dc) {
-    RECT client{};
-    GetClientRect(button, &client);
-    SIZE size{client.right, client.bottom};
-    UniqueMemoryDeviceContext memory(CreateCompatibleDC(dc));
-    UniqueBitmap canvas(CreateCompatibleBitmap(dc, size.cx, size.cy));
-    if (!memory || !canvas) {
-        return;
-    }
-    SelectedObject canvas_selection(memory.get(), canvas.get());
-    auto font = reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0));
-    SelectedObject font_selection(memory.get(), font ? font : fallback_font());
-    SetBkMode(memory.get(), TRANSPARENT);
-    FillRect(memory.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
-
-    IconButtonState state = icon_button_state(button);
-    bool contrast = high_contrast();
-    RECT inside = draw_frame(button, memory.get(), client, state, contrast);
-
-    std::wstring caption = window_text(button);
-    SIZE caption_size{};
-    if (!caption.empty()) {
-        RECT measured{};
-        DrawTextW(memory.get(), caption.c_str(), static_cast<int>(caption.size()), &measured,
-                  DT_CALCRECT | DT_SINGLELINE);
-        caption_size = SIZE{measured.right - measured.left, measured.bottom - measured.top};
-    }
-    auto icon = reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
-    std::optional<SIZE> icon_extent = icon ? icon_size(icon) : std::nullopt;
-    bool pressed = state == IconButtonState::Pressed;
-    IconButtonContent content = place_icon_button_content(size, icon_extent, caption_size, pressed);
-    if (icon_extent) {
-        if (state == IconButtonState::Disabled) {
-            DrawStateW(memory.get(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0,
-                       content.icon.x, content.icon.y, 0, 0, DST_ICON | DSS_DISABLED);
-        } else {
-            DrawIconEx(memory.get(), content.icon.x, content.icon.y, icon, 0, 0, 0, nullptr,
-                       DI_NORMAL);
-        }
-    }
-    if (!caption.empty()) {
-        bool disabled = state == IconButtonState::Disabled;
-        INT_PTR colour = contrast ? kSystemColour
-                                  : property(button, disabled ? kDisabledTextColourProperty
-                                                              : kTextColourProperty);
-        draw_caption(memory.get(), caption, content.caption, caption_size, state, colour);
-    }
-    if (shows_focus(button)) {
-        SetTextColor(memory.get(), GetSysColor(COLOR_BTNTEXT));
-        SetBkColor(memory.get(), GetSysColor(COLOR_BTNFACE));
-        DrawFocusRect(memory.get(), &inside);
-    }
-    BitBlt(dc, 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
-}
-
 void track_mouse(HWND button) {
     if (tracked_button == button) {
         return;
@@ -216,7 +160,7 @@ LRESULT CALLBACK button_procedure(HWND button, UINT message, WPARAM wparam, LPAR
     switch (message) {
         case WM_PAINT: {
             PaintScope scope(button);
-            paint(button, scope.dc());
+            paint_icon_button(button, scope.dc(), high_contrast());
             return 1;
         }
         case WM_GETDLGCODE: {
@@ -299,6 +243,61 @@ LRESULT CALLBACK button_procedure(HWND button, UINT message, WPARAM wparam, LPAR
 
 }  // namespace
 
+// Draws the whole button off screen first, so that a repaint never flickers.
+void paint_icon_button(HWND button, HDC dc, bool contrast) {
+    RECT client{};
+    GetClientRect(button, &client);
+    SIZE size{client.right, client.bottom};
+    UniqueMemoryDeviceContext memory(CreateCompatibleDC(dc));
+    UniqueBitmap canvas(CreateCompatibleBitmap(dc, size.cx, size.cy));
+    if (!memory || !canvas) {
+        return;
+    }
+    SelectedObject canvas_selection(memory.get(), canvas.get());
+    auto font = reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0));
+    SelectedObject font_selection(memory.get(), font ? font : fallback_font());
+    SetBkMode(memory.get(), TRANSPARENT);
+    FillRect(memory.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+
+    IconButtonState state = icon_button_state(button);
+    RECT inside = draw_frame(button, memory.get(), client, state, contrast);
+
+    std::wstring caption = window_text(button);
+    SIZE caption_size{};
+    if (!caption.empty()) {
+        RECT measured{};
+        DrawTextW(memory.get(), caption.c_str(), static_cast<int>(caption.size()), &measured,
+                  DT_CALCRECT | DT_SINGLELINE);
+        caption_size = SIZE{measured.right - measured.left, measured.bottom - measured.top};
+    }
+    auto icon = reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
+    std::optional<SIZE> icon_extent = icon ? icon_size(icon) : std::nullopt;
+    bool pressed = state == IconButtonState::Pressed;
+    IconButtonContent content = place_icon_button_content(size, icon_extent, caption_size, pressed);
+    if (icon_extent) {
+        if (state == IconButtonState::Disabled) {
+            DrawStateW(memory.get(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0,
+                       content.icon.x, content.icon.y, 0, 0, DST_ICON | DSS_DISABLED);
+        } else {
+            DrawIconEx(memory.get(), content.icon.x, content.icon.y, icon, 0, 0, 0, nullptr,
+                       DI_NORMAL);
+        }
+    }
+    if (!caption.empty()) {
+        bool disabled = state == IconButtonState::Disabled;
+        INT_PTR colour = contrast ? kSystemColour
+                                  : property(button, disabled ? kDisabledTextColourProperty
+                                                              : kTextColourProperty);
+        draw_caption(memory.get(), caption, content.caption, caption_size, state, colour);
+    }
+    if (shows_focus(button)) {
+        SetTextColor(memory.get(), GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(memory.get(), GetSysColor(COLOR_BTNFACE));
+        DrawFocusRect(memory.get(), &inside);
+    }
+    BitBlt(dc, 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
+}
+
 void make_icon_button(HWND button) {
     if (GetPropW(button, kProcedureProperty) ||
         !SetWindowSubclass(button, &button_procedure, kSubclassId, 0)) {
@@ -317,7 +316,7 @@ bool draw_icon_button(const DRAWITEMSTRUCT& item) {
     if (item.CtlType != ODT_BUTTON || !GetPropW(item.hwndItem, kProcedureProperty)) {
         return false;
     }
-    paint(item.hwndItem, item.hDC);
+    paint_icon_button(item.hwndItem, item.hDC, high_contrast());
     return true;
 }
 

@@ -21,6 +21,10 @@ void make_icon_button(HWND button);
 // Draws the icon button `item` is for; false when it is for no icon button.
 bool draw_icon_button(const DRAWITEMSTRUCT& item);
 
+// Draws `button` into `dc` as it looks now; `high_contrast` draws the classic frame and caption in
+// the system's colours, as the system's high contrast setting asks.
+void paint_icon_button(HWND button, HDC dc, bool high_contrast);
+
 // Stores the look the button draws and repaints it.
 void set_icon_button_state(HWND button, IconButtonState state);
 IconButtonState icon_button_state(HWND button);
