@@ -73,16 +73,18 @@ tab_order_and_button_keys() {
     expect_exit "exit code"
 }
 
-# Shift+F10 and the menu key open the group menu once, from a list and from a button, and a
-# command chosen with the keys runs.
+# Shift+F10 and the menu key open the group menu once, at the focused control (a list, a button;
+# the mouse rests elsewhere), and a command chosen with the keys runs.
 keyboard_opens_the_menu() {
     start "$example"
+    drive hover 0 >/dev/null
     expect_focus "at the start" 1001
     for place in 1001 1009; do
         [[ $place == 1001 ]] || { key_to tab 1002; key_to tab 1007; key_to tab 1008; key_to tab 1009; }
         for keys in shift+f10 apps; do
             drive key "$keys" >/dev/null
             drive --within 5000 wait-popup-menu >/dev/null || fail "no menu after $keys on $place"
+            expect_line "menu after $keys on $place" "$(drive menu-place "$place")" "at the control"
             drive key escape >/dev/null
             sleep 0.5
             if drive --within 1000 wait-popup-menu >/dev/null; then

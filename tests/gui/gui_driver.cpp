@@ -60,6 +60,8 @@
 //   gui_driver box-state               the program's message box: "owner main" or "owner none",
 //                                      "active box" (or main, other), "above main" or "below
 //                                      main" in the z-order, one a line
+//   gui_driver menu-place ID           "at the control" when the open menu's top left corner
+//                                      lies on control ID, else "elsewhere"
 //   gui_driver hover ID                moves the mouse over the middle of control ID
 //   gui_driver wait-tooltip            until the program shows a tooltip, then prints its text
 //   gui_driver dpi                     the screen's DPI
@@ -410,6 +412,19 @@ int run_window_reading(const std::vector<std::string>& arguments) {
     if (command == "box-state") {
         return print_box_state();
     }
+    if (command == "menu-place") {
+        HWND menu = wait_for_window(quorvi::gui_test::open_menu);
+        HWND control = program_control(arguments[1]);
+        RECT menu_bounds{};
+        RECT control_bounds{};
+        if (!menu || !control || !GetWindowRect(menu, &menu_bounds) ||
+            !GetWindowRect(control, &control_bounds)) {
+            return timed_out("no menu opened");
+        }
+        POINT corner{menu_bounds.left, menu_bounds.top};
+        print(PtInRect(&control_bounds, corner) ? "at the control\n" : "elsewhere\n");
+        return 0;
+    }
     if (command == "hover") {
         HWND program = wait_for_window(main_window);
         auto point = program
@@ -595,7 +610,7 @@ int run(std::vector<std::string> arguments) {
         (command == "wait-focus" && count == 2)) {
         return run_keyboard_command(arguments);
     }
-    if (((command == "name" || command == "hover") && count == 2) ||
+    if (((command == "name" || command == "hover" || command == "menu-place") && count == 2) ||
         ((command == "box-state" || command == "wait-tooltip" || command == "dpi") && count == 1)) {
         return run_window_reading(arguments);
     }

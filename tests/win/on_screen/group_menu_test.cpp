@@ -1,6 +1,6 @@
 // The group menu in a real window: the model rendered into the system menu with its ids,
 // captions and shared pictures, the pictures drawn with their transparency through the window's
-// whole chain of procedures, and a catalogue of 100,000 entries rendered in linear time.
+// own message handling, and a catalogue of 100,000 entries rendered in linear time.
 #include <gtest/gtest.h>
 
 #include <chrono>
