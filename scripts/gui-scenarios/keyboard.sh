@@ -129,11 +129,11 @@ accessible_names() {
 }
 
 # A click on the window the box disabled leaves the box above it and active; once it is closed,
-# the keyboard is back on the button that opened it. The box is opened by a real click on Check.
+# the keyboard is back on the button that opened it.
 box_keeps_its_window() {
     start "$example"
-    drive press 1007 left >/dev/null || fail "no press on Check"
-    drive box >/dev/null || fail "no box after a click on Check"
+    drive key tab tab space >/dev/null
+    drive box >/dev/null || fail "no box after Space on Check"
     expect_text "box before the click" "$(drive box-state)" "owner main
 active box
 above main"
@@ -150,9 +150,15 @@ above main"
 
 declare -A TIPS
 TIPS[EN]="Measure the delay, loss and jitter of every address
-Open the hosts file in Notepad"
+Point the entry's domain names at the selected address in the hosts file
+Remove the entry's domain names from the hosts file
+Open the hosts file in Notepad
+Open the about and update page in the browser"
 TIPS[SC]="测量每个IP的延迟、丢包和抖动
-用记事本打开hosts文件"
+在hosts中将当前条目的域名指向选中的IP
+从hosts中删除当前条目的域名
+用记事本打开hosts文件
+在浏览器中打开关于/更新页面"
 
 # "yes" when button ID shows a focus rectangle: its dotted left edge, a few pixels inside the
 # button's frame (how far is the theme's choice), darkens one of two pixels one above the other
@@ -178,7 +184,7 @@ focus_drawn() {
 tooltip_of() {
     for _ in 1 2 3; do
         drive hover 0 >/dev/null
-        sleep 0.3
+        drive --within 5000 wait-no-tooltip >/dev/null
         drive hover "$1" >/dev/null
         drive --within 2000 wait-tooltip && return
     done
@@ -198,7 +204,7 @@ tooltips_and_focus_pictures() {
         import -display "$DISPLAY" -window root -crop "$(window_area)" \
             "$shots/keyboard-focus-$language-$dpi.png"
         local seen=""
-        for control in 1007 1010; do
+        for control in 1007 1008 1009 1010 1011; do
             seen+="$(tooltip_of "$control")"$'\n'
             [[ $control == 1010 ]] && import -display "$DISPLAY" -window root \
                 -crop "$(window_area)" "$shots/tooltip-$language-$dpi.png"

@@ -64,6 +64,7 @@
 //                                      lies on control ID, else "elsewhere"
 //   gui_driver hover ID                moves the mouse over the middle of control ID
 //   gui_driver wait-tooltip            until the program shows a tooltip, then prints its text
+//   gui_driver wait-no-tooltip         until the program shows no tooltip
 //   gui_driver dpi                     the screen's DPI
 #include <windows.h>
 
@@ -434,6 +435,11 @@ int run_window_reading(const std::vector<std::string>& arguments) {
                    ? 0
                    : fail("the mouse could not be moved");
     }
+    if (command == "wait-no-tooltip") {
+        return wait_for([] { return quorvi::gui_test::program_tooltip() == nullptr; })
+                   ? 0
+                   : timed_out("the tooltip stayed");
+    }
     if (command == "wait-tooltip") {
         // A tooltip may show before its text is set.
         HWND tip = wait_for_window([] {
@@ -611,7 +617,9 @@ int run(std::vector<std::string> arguments) {
         return run_keyboard_command(arguments);
     }
     if (((command == "name" || command == "hover" || command == "menu-place") && count == 2) ||
-        ((command == "box-state" || command == "wait-tooltip" || command == "dpi") && count == 1)) {
+        ((command == "box-state" || command == "wait-tooltip" || command == "wait-no-tooltip" ||
+          command == "dpi") &&
+         count == 1)) {
         return run_window_reading(arguments);
     }
     return 2;
