@@ -1,12 +1,12 @@
 #include "win/icon_button.h"
 
+#include <commctrl.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "win/dpi_scale.h"
 #include "win/gdi_objects.h"

@@ -179,15 +179,18 @@ focus_drawn() {
     echo no
 }
 
-# The text of the tooltip that shows while the mouse rests on CONTROL. Wine's tooltips now and
-# then miss a single move onto a tool, so the mouse comes again from outside, up to three times.
+# The text of the tooltip that shows while the mouse rests on CONTROL, once it says EXPECTED (it
+# may show the previous tool's text for a moment). Wine's tooltips now and then miss a single move
+# onto a tool, so the mouse comes again from outside, up to three times.
 tooltip_of() {
+    local seen
     for _ in 1 2 3; do
         drive hover 0 >/dev/null
         drive --within 5000 wait-no-tooltip >/dev/null
         drive hover "$1" >/dev/null
-        drive --within 2000 wait-tooltip && return
+        seen=$(drive --within 3000 wait-tooltip "$2") && break
     done
+    echo "$seen"
 }
 
 # The buttons' tooltips in both languages, and pictures of the focus rectangle and a tooltip.
@@ -203,9 +206,12 @@ tooltips_and_focus_pictures() {
         expect_line "focus rectangle on another button" "$(focus_drawn 1007)" no
         import -display "$DISPLAY" -window root -crop "$(window_area)" \
             "$shots/keyboard-focus-$language-$dpi.png"
-        local seen=""
+        local seen="" control expected
+        local -a expected_tips
+        mapfile -t expected_tips <<<"${TIPS[$language]}"
         for control in 1007 1008 1009 1010 1011; do
-            seen+="$(tooltip_of "$control")"$'\n'
+            expected=${expected_tips[$((control - 1007))]}
+            seen+="$(tooltip_of "$control" "$expected")"$'\n'
             [[ $control == 1010 ]] && import -display "$DISPLAY" -window root \
                 -crop "$(window_area)" "$shots/tooltip-$language-$dpi.png"
         done

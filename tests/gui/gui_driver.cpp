@@ -63,7 +63,8 @@
 //   gui_driver menu-place ID           "at the control" when the open menu's top left corner
 //                                      lies on control ID, else "elsewhere"
 //   gui_driver hover ID                moves the mouse over the middle of control ID
-//   gui_driver wait-tooltip            until the program shows a tooltip, then prints its text
+//   gui_driver wait-tooltip [TEXT]     until the program shows a tooltip (saying TEXT), then
+//                                      prints its text
 //   gui_driver wait-no-tooltip         until the program shows no tooltip
 //   gui_driver dpi                     the screen's DPI
 #include <windows.h>
@@ -441,13 +442,15 @@ int run_window_reading(const std::vector<std::string>& arguments) {
                    : timed_out("the tooltip stayed");
     }
     if (command == "wait-tooltip") {
-        // A tooltip may show before its text is set.
-        HWND tip = wait_for_window([] {
+        // A tooltip may show before its text is set, or for a moment with the previous tool's.
+        std::string text;
+        bool came = wait_for([&] {
             HWND shown = quorvi::gui_test::program_tooltip();
-            return shown && !window_text(shown).empty() ? shown : nullptr;
+            text = shown ? window_text(shown) : std::string();
+            return arguments.size() == 2 ? text == arguments[1] : !text.empty();
         });
-        print(tip ? window_text(tip) + "\n" : "");
-        return tip ? 0 : timed_out("no tooltip came");
+        print(text + "\n");
+        return came ? 0 : timed_out("no such tooltip came");
     }
     HDC screen = GetDC(nullptr);
     print(std::to_string(GetDeviceCaps(screen, LOGPIXELSX)) + "\n");
@@ -619,7 +622,8 @@ int run(std::vector<std::string> arguments) {
     if (((command == "name" || command == "hover" || command == "menu-place") && count == 2) ||
         ((command == "box-state" || command == "wait-tooltip" || command == "wait-no-tooltip" ||
           command == "dpi") &&
-         count == 1)) {
+         count == 1) ||
+        (command == "wait-tooltip" && count == 2)) {
         return run_window_reading(arguments);
     }
     return 2;
