@@ -81,6 +81,11 @@ WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" NATIVE_BUILD="$native" \
 # An entry of 10,000 domain names, shown and applied within a bound.
 WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" NATIVE_BUILD="$native" \
     scripts/gui-scenarios/large-entry.sh "$build" "$build/screenshots" "$@" || status=1
+# Keyboard, screen readers, tooltips and boxes that keep their window, at both DPIs.
+for prefix in "${prefixes[@]}"; do
+    WINEPREFIX="$prefix" LOCPATH="$locales" scripts/gui-scenarios/keyboard.sh "$build" \
+        "$build/screenshots" "$@" || status=1
+done
 # The recorded pins reported when another program took their lines out, and applied again.
 WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/pins.sh "$build" \
     "$build/screenshots" "$@" || status=1

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win/message_loop.h"
+
 namespace quorvi::win {
 
 void process_pending_events() {
@@ -10,8 +12,7 @@ void process_pending_events() {
         if (message.message == WM_QUIT) {
             ExitProcess(static_cast<UINT>(message.wParam));
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        dispatch_message(message);
     }
 }
 

@@ -1,12 +1,12 @@
 #include "win/icon_button.h"
 
+#include <commctrl.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "win/dpi_scale.h"
 #include "win/gdi_objects.h"
@@ -16,15 +16,17 @@ namespace quorvi::win {
 
 namespace {
 
+// Marks an icon button; it holds the procedure the button is subclassed with.
 constexpr wchar_t kProcedureProperty[] = L"ButtonIcon_Proc";
-constexpr wchar_t kParentProcedureProperty[] = L"ButtonIcon_ParentProc";
 constexpr wchar_t kTextColourProperty[] = L"ButtonIcon_TextColor1";
 constexpr wchar_t kDisabledTextColourProperty[] = L"ButtonIcon_TextColor2";
 constexpr wchar_t kStateProperty[] = L"Comet_DrawState";
+constexpr UINT_PTR kSubclassId = 1;
 // A text colour property holding this draws in the system's colour.
 constexpr INT_PTR kSystemColour = -1;
 constexpr LONG_PTR kOwnerDrawStyle = BS_OWNERDRAW;
 constexpr DWORD kHoverMilliseconds = 50;
+constexpr int kFocusInset = 3;  // at 96 DPI, for the unthemed frame
 
 // The one button the mouse is tracked over; hover and leave come for it alone.
 HWND tracked_button = nullptr;
@@ -37,22 +39,11 @@ void set_property(HWND window, const wchar_t* name, INT_PTR value) {
     SetPropW(window, name, reinterpret_cast<HANDLE>(value));
 }
 
-WNDPROC previous_procedure(HWND window, const wchar_t* name) {
-    return reinterpret_cast<WNDPROC>(GetPropW(window, name));
-}
-
-// Subclasses `window` with `procedure`, keeping the procedure it had in property `name`.
-void subclass(HWND window, const wchar_t* name, WNDPROC procedure) {
-    LONG_PTR previous =
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-    SetPropW(window, name, reinterpret_cast<HANDLE>(previous));
-}
-
-// Gives `window` its previous procedure back as it goes.
-void unsubclass(HWND window, const wchar_t* name) {
-    SetWindowLongPtrW(window, GWLP_WNDPROC,
-                      reinterpret_cast<LONG_PTR>(previous_procedure(window, name)));
-    RemovePropW(window, name);
+bool high_contrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof(contrast);
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 
 // The font of buttons that were never given one: 12 pixels high at 96 DPI, made the first time a
@@ -74,17 +65,31 @@ struct ThemeCloser {
 };
 using UniqueTheme = std::unique_ptr<std::remove_pointer_t<HTHEME>, ThemeCloser>;
 
-void draw_frame(HWND button, HDC dc, RECT bounds, IconButtonState state) {
-    if (UniqueTheme theme{OpenThemeData(button, L"BUTTON")}) {
+// Draws the button's frame and returns the area inside it, where the focus rectangle goes. High
+// contrast takes the classic frame, which draws in the system's colours; a theme keeps its own.
+RECT draw_frame(HWND button, HDC dc, RECT bounds, IconButtonState state, bool contrast) {
+    if (UniqueTheme theme{contrast ? nullptr : OpenThemeData(button, L"BUTTON")}) {
         constexpr int kThemeStates[] = {PBS_NORMAL, PBS_DEFAULTED, PBS_HOT, PBS_PRESSED,
                                         PBS_DISABLED};
-        DrawThemeBackground(theme.get(), dc, BP_PUSHBUTTON, kThemeStates[static_cast<int>(state)],
-                            &bounds, nullptr);
-        return;
+        int theme_state = kThemeStates[static_cast<int>(state)];
+        DrawThemeBackground(theme.get(), dc, BP_PUSHBUTTON, theme_state, &bounds, nullptr);
+        RECT content = bounds;
+        GetThemeBackgroundContentRect(theme.get(), dc, BP_PUSHBUTTON, theme_state, &bounds,
+                                      &content);
+        return content;
     }
     constexpr UINT kClassicStates[] = {0, DFCS_HOT, DFCS_HOT, DFCS_PUSHED, DFCS_INACTIVE};
     DrawFrameControl(dc, &bounds, DFC_BUTTON,
                      DFCS_BUTTONPUSH | kClassicStates[static_cast<int>(state)]);
+    int inset = DpiScale(window_dpi(button))(kFocusInset);
+    InflateRect(&bounds, -inset, -inset);
+    return bounds;
+}
+
+// The focus rectangle shows while the button has the keyboard, unless the window hides focus
+// cues until the keyboard is first used (WM_UPDATEUISTATE).
+bool shows_focus(HWND button) {
+    return GetFocus() == button && !(SendMessageW(button, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
 }
 
 // The size of the icon's colour image (of its mask's upper half for a monochrome icon).
@@ -129,55 +134,6 @@ void draw_caption(HDC dc, const std::wstring& caption, POINT at, SIZE size, Icon
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box, DT_SINGLELINE);
 }
 
-// Draws the whole button off screen first, so that a repaint never flickers.
-void paint(HWND button, HDC dc) {
-    RECT client{};
-    GetClientRect(button, &client);
-    SIZE size{client.right, client.bottom};
-    UniqueMemoryDeviceContext memory(CreateCompatibleDC(dc));
-    UniqueBitmap canvas(CreateCompatibleBitmap(dc, size.cx, size.cy));
-    if (!memory || !canvas) {
-        return;
-    }
-    SelectedObject canvas_selection(memory.get(), canvas.get());
-    auto font = reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0));
-    SelectedObject font_selection(memory.get(), font ? font : fallback_font());
-    SetBkMode(memory.get(), TRANSPARENT);
-    FillRect(memory.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
-
-    IconButtonState state = icon_button_state(button);
-    draw_frame(button, memory.get(), client, state);
-
-    std::wstring caption = window_text(button);
-    SIZE caption_size{};
-    if (!caption.empty()) {
-        RECT measured{};
-        DrawTextW(memory.get(), caption.c_str(), static_cast<int>(caption.size()), &measured,
-                  DT_CALCRECT | DT_SINGLELINE);
-        caption_size = SIZE{measured.right - measured.left, measured.bottom - measured.top};
-    }
-    auto icon = reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
-    std::optional<SIZE> icon_extent = icon ? icon_size(icon) : std::nullopt;
-    bool pressed = state == IconButtonState::Pressed;
-    IconButtonContent content = place_icon_button_content(size, icon_extent, caption_size, pressed);
-    if (icon_extent) {
-        if (state == IconButtonState::Disabled) {
-            DrawStateW(memory.get(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0,
-                       content.icon.x, content.icon.y, 0, 0, DST_ICON | DSS_DISABLED);
-        } else {
-            DrawIconEx(memory.get(), content.icon.x, content.icon.y, icon, 0, 0, 0, nullptr,
-                       DI_NORMAL);
-        }
-    }
-    if (!caption.empty()) {
-        bool disabled = state == IconButtonState::Disabled;
-        INT_PTR colour =
-            property(button, disabled ? kDisabledTextColourProperty : kTextColourProperty);
-        draw_caption(memory.get(), caption, content.caption, caption_size, state, colour);
-    }
-    BitBlt(dc, 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
-}
-
 void track_mouse(HWND button) {
     if (tracked_button == button) {
         return;
@@ -191,15 +147,50 @@ void track_mouse(HWND button) {
     TrackMouseEvent(&tracking);
 }
 
-LRESULT CALLBACK button_procedure(HWND button, UINT message, WPARAM wparam, LPARAM lparam) {
-    WNDPROC previous = previous_procedure(button, kProcedureProperty);
-    auto forward = [&] { return CallWindowProcW(previous, button, message, wparam, lparam); };
+void set_pressed(HWND button, bool pressed) {
+    bool hovered = tracked_button == button;
+    set_icon_button_state(button, pressed   ? IconButtonState::Pressed
+                                  : hovered ? IconButtonState::Hot
+                                            : IconButtonState::Normal);
+}
+
+LRESULT CALLBACK button_procedure(HWND button, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                  DWORD_PTR) {
+    auto forward = [&] { return DefSubclassProc(button, message, wparam, lparam); };
     switch (message) {
         case WM_PAINT: {
             PaintScope scope(button);
-            paint(button, scope.dc());
+            paint_icon_button(button, scope.dc(), high_contrast());
             return 1;
         }
+        case WM_GETDLGCODE: {
+            // The focused button is the one Enter presses, as in a dialog.
+            LRESULT code = forward() & ~(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+            return code | (GetFocus() == button ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        }
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE: {
+            LRESULT result = forward();
+            if (message == WM_KILLFOCUS && icon_button_state(button) == IconButtonState::Pressed) {
+                set_pressed(button, false);  // a Space held down is let go with the focus
+            }
+            InvalidateRect(button, nullptr, FALSE);
+            return result;
+        }
+        case WM_KEYDOWN: {
+            LRESULT result = forward();
+            if (wparam == VK_SPACE && IsWindowEnabled(button)) {
+                set_pressed(button, true);
+            }
+            return result;
+        }
+        case WM_KEYUP:
+            // The look comes back before the click runs, which may open a box.
+            if (wparam == VK_SPACE && icon_button_state(button) == IconButtonState::Pressed) {
+                set_pressed(button, false);
+            }
+            return forward();
         case WM_MOUSEMOVE: {
             LRESULT result = forward();
             track_mouse(button);
@@ -238,7 +229,8 @@ LRESULT CALLBACK button_procedure(HWND button, UINT message, WPARAM wparam, LPAR
             if (tracked_button == button) {
                 tracked_button = nullptr;
             }
-            unsubclass(button, kProcedureProperty);
+            RemoveWindowSubclass(button, &button_procedure, kSubclassId);
+            RemovePropW(button, kProcedureProperty);
             RemovePropW(button, kTextColourProperty);
             RemovePropW(button, kDisabledTextColourProperty);
             RemovePropW(button, kStateProperty);
@@ -249,55 +241,83 @@ LRESULT CALLBACK button_procedure(HWND button, UINT message, WPARAM wparam, LPAR
     }
 }
 
-LRESULT CALLBACK parent_procedure(HWND parent, UINT message, WPARAM wparam, LPARAM lparam) {
-    WNDPROC previous = previous_procedure(parent, kParentProcedureProperty);
-    if (message == WM_DRAWITEM) {
-        // Owner-drawn menus come here too; their item "window" is a menu handle.
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-        if (item->CtlType == ODT_BUTTON && GetPropW(item->hwndItem, kProcedureProperty)) {
-            paint(item->hwndItem, item->hDC);
-            return 1;
-        }
-    } else if (message == WM_NCDESTROY) {
-        unsubclass(parent, kParentProcedureProperty);
-    }
-    return CallWindowProcW(previous, parent, message, wparam, lparam);
-}
-
-bool is_button_with_icon(HWND window) {
-    wchar_t class_name[256]{};
-    return GetClassNameW(window, class_name, 256) > 0 &&
-           std::wstring_view(class_name) == L"Button" &&
-           SendMessageW(window, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
-}
-
 }  // namespace
 
-void scan_icon_buttons(HWND window) {
-    if (is_button_with_icon(window)) {
-        make_icon_button(window);
-        InvalidateRect(window, nullptr, FALSE);
+// Draws the whole button off screen first, so that a repaint never flickers.
+void paint_icon_button(HWND button, HDC dc, bool contrast) {
+    RECT client{};
+    GetClientRect(button, &client);
+    SIZE size{client.right, client.bottom};
+    UniqueMemoryDeviceContext memory(CreateCompatibleDC(dc));
+    UniqueBitmap canvas(CreateCompatibleBitmap(dc, size.cx, size.cy));
+    if (!memory || !canvas) {
+        return;
     }
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        scan_icon_buttons(child);
+    SelectedObject canvas_selection(memory.get(), canvas.get());
+    auto font = reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0));
+    SelectedObject font_selection(memory.get(), font ? font : fallback_font());
+    SetBkMode(memory.get(), TRANSPARENT);
+    FillRect(memory.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+
+    IconButtonState state = icon_button_state(button);
+    RECT inside = draw_frame(button, memory.get(), client, state, contrast);
+
+    std::wstring caption = window_text(button);
+    SIZE caption_size{};
+    if (!caption.empty()) {
+        RECT measured{};
+        DrawTextW(memory.get(), caption.c_str(), static_cast<int>(caption.size()), &measured,
+                  DT_CALCRECT | DT_SINGLELINE);
+        caption_size = SIZE{measured.right - measured.left, measured.bottom - measured.top};
     }
+    auto icon = reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
+    std::optional<SIZE> icon_extent = icon ? icon_size(icon) : std::nullopt;
+    bool pressed = state == IconButtonState::Pressed;
+    IconButtonContent content = place_icon_button_content(size, icon_extent, caption_size, pressed);
+    if (icon_extent) {
+        if (state == IconButtonState::Disabled) {
+            DrawStateW(memory.get(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0,
+                       content.icon.x, content.icon.y, 0, 0, DST_ICON | DSS_DISABLED);
+        } else {
+            DrawIconEx(memory.get(), content.icon.x, content.icon.y, icon, 0, 0, 0, nullptr,
+                       DI_NORMAL);
+        }
+    }
+    if (!caption.empty()) {
+        bool disabled = state == IconButtonState::Disabled;
+        INT_PTR colour = contrast ? kSystemColour
+                                  : property(button, disabled ? kDisabledTextColourProperty
+                                                              : kTextColourProperty);
+        draw_caption(memory.get(), caption, content.caption, caption_size, state, colour);
+    }
+    if (shows_focus(button)) {
+        SetTextColor(memory.get(), GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(memory.get(), GetSysColor(COLOR_BTNFACE));
+        DrawFocusRect(memory.get(), &inside);
+    }
+    BitBlt(dc, 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
 }
 
 void make_icon_button(HWND button) {
-    if (!GetPropW(button, kProcedureProperty)) {
-        subclass(button, kProcedureProperty, &button_procedure);
-        SetWindowLongPtrW(button, GWL_STYLE,
-                          GetWindowLongPtrW(button, GWL_STYLE) | kOwnerDrawStyle);
-        set_property(button, kTextColourProperty, kSystemColour);
-        set_property(button, kDisabledTextColourProperty, kSystemColour);
-        if (!IsWindowEnabled(button)) {
-            set_icon_button_state(button, IconButtonState::Disabled);
-        }
+    if (GetPropW(button, kProcedureProperty) ||
+        !SetWindowSubclass(button, &button_procedure, kSubclassId, 0)) {
+        return;
     }
-    HWND parent = GetParent(button);
-    if (parent && !GetPropW(parent, kParentProcedureProperty)) {
-        subclass(parent, kParentProcedureProperty, &parent_procedure);
+    set_property(button, kProcedureProperty, reinterpret_cast<INT_PTR>(&button_procedure));
+    SetWindowLongPtrW(button, GWL_STYLE, GetWindowLongPtrW(button, GWL_STYLE) | kOwnerDrawStyle);
+    set_property(button, kTextColourProperty, kSystemColour);
+    set_property(button, kDisabledTextColourProperty, kSystemColour);
+    if (!IsWindowEnabled(button)) {
+        set_icon_button_state(button, IconButtonState::Disabled);
     }
+}
+
+bool draw_icon_button(const DRAWITEMSTRUCT& item) {
+    if (item.CtlType != ODT_BUTTON || !GetPropW(item.hwndItem, kProcedureProperty)) {
+        return false;
+    }
+    paint_icon_button(item.hwndItem, item.hDC, high_contrast());
+    return true;
 }
 
 void set_icon_button_state(HWND button, IconButtonState state) {

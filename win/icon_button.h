@@ -1,8 +1,8 @@
 #pragma once
-// Icon buttons: push buttons that were given an icon are drawn by the program, icon and caption
-// side by side, with their own look for rest, hover, press and disabled. The state and the
-// previous procedures live in window properties, so any window's buttons can be made icon
-// buttons after they were created.
+// Icon buttons: push buttons drawn by the program, icon and caption side by side, with their own
+// look for rest, hover, press and disabled, a focus rectangle while they have the keyboard, and
+// the system's colours under high contrast. The state lives in window properties; the parent
+// hands each WM_DRAWITEM it gets for one of them to draw_icon_button.
 #include <windows.h>
 
 namespace quorvi::win {
@@ -15,13 +15,15 @@ enum class IconButtonState : int {
     Disabled = 4,
 };
 
-// Makes `window` and every window below it an icon button that is a "Button" with an icon
-// (BM_GETIMAGE IMAGE_ICON); children are visited depth first in z-order. Running it again
-// changes nothing for the buttons made before.
-void scan_icon_buttons(HWND window);
-
-// Subclasses `button` (once) and its parent (once) and makes it owner-drawn.
+// Subclasses `button` (once, with SetWindowSubclass) and makes it owner-drawn.
 void make_icon_button(HWND button);
+
+// Draws the icon button `item` is for; false when it is for no icon button.
+bool draw_icon_button(const DRAWITEMSTRUCT& item);
+
+// Draws `button` into `dc` as it looks now; `high_contrast` draws the classic frame and caption in
+// the system's colours, as the system's high contrast setting asks.
+void paint_icon_button(HWND button, HDC dc, bool high_contrast);
 
 // Stores the look the button draws and repaints it.
 void set_icon_button_state(HWND button, IconButtonState state);

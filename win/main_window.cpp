@@ -5,6 +5,10 @@
 #include <utility>
 
 #include "support/wide_text.h"
+#include "win/accessible_name.h"
+#include "win/control_descriptions.h"
+#include "win/icon_button.h"
+#include "win/message_box.h"
 #include "win/program_resources.h"
 #include "win/resource_ids.h"
 #include "win/windows_text.h"
@@ -14,6 +18,8 @@ namespace quorvi::win {
 namespace {
 
 constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// How far inside the focused control the keyboard opens the menu, at 96 DPI.
+constexpr int kKeyboardMenuInset = 8;
 
 // The system's message font at `dpi`: the metrics give it at the system DPI.
 UniqueFont create_control_font(UINT dpi) {
@@ -56,8 +62,9 @@ bool MainWindow::create(HINSTANCE instance) {
     instance_ = instance;
     RECT bounds = layout_bounds(kMainWindowPosition.x, kMainWindowPosition.y, kMainWindowSize.cx,
                                 kMainWindowSize.cy);
-    if (!WindowBase::create(0, kMainWindowClass, L"Quorvi Hosts Editor", kMainWindowStyle, bounds,
-                            nullptr, instance)) {
+    // A control parent: Tab and Shift+Tab (IsDialogMessage) move through its controls.
+    if (!WindowBase::create(WS_EX_CONTROLPARENT, kMainWindowClass, L"Quorvi Hosts Editor",
+                            kMainWindowStyle, bounds, nullptr, instance)) {
         return false;
     }
     // The window now knows its monitor: size it for that monitor's DPI.
@@ -66,12 +73,16 @@ bool MainWindow::create(HINSTANCE instance) {
                  scale_(kMainWindowSize.cx), scale_(kMainWindowSize.cy),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     create_controls(instance);
+    for (const ButtonIcon& button : kButtonIcons) {
+        make_icon_button(control(button.button));
+    }
     hosts_rows_.attach(control(kHostsList));
     notice_rows_.attach(control(kNoticeList));
     start_icon_.attach(control(kStartIcon));
     advert_.attach(control(kAdvertPicture));
     advert_bytes_ = resource_bytes(instance, QUORVI_PICTURE_ADVERT_BANNER, RT_RCDATA);
     apply_layout();
+    set_message_box_owner(handle());
     return true;
 }
 
@@ -161,6 +172,44 @@ void MainWindow::set_button_icons() {
     }
 }
 
+void MainWindow::describe_controls(Language language) {
+    for (const ControlDescription& tip : kButtonTips) {
+        tips_.set(handle(), control(tip.control), tip.text.in(language));
+    }
+    for (const ControlDescription& name : kAccessibleNames) {
+        set_accessible_name(control(name.control), name.text.in(language));
+    }
+}
+
+void MainWindow::remember_focus() {
+    HWND focus = GetFocus();
+    if (focus && IsChild(handle(), focus)) {
+        focused_control_ = focus;
+    }
+}
+
+void MainWindow::restore_focus() {
+    HWND target = focused_control_;
+    if (!target || !IsWindow(target) || !IsWindowVisible(target) || !IsWindowEnabled(target)) {
+        target = GetNextDlgTabItem(handle(), nullptr, FALSE);
+    }
+    if (target) {
+        SetFocus(target);
+    }
+}
+
+POINT MainWindow::keyboard_menu_point() const {
+    HWND focus = GetFocus();
+    RECT bounds{};
+    if (focus && IsChild(handle(), focus)) {
+        GetWindowRect(focus, &bounds);
+    } else {
+        GetClientRect(handle(), &bounds);
+        MapWindowPoints(handle(), nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+    }
+    return POINT{bounds.left + scale_(kKeyboardMenuInset), bounds.top + scale_(kKeyboardMenuInset)};
+}
+
 void MainWindow::set_hosts_lines(std::vector<std::string> lines) {
     hosts_rows_.set(std::move(lines));
 }
@@ -174,14 +223,65 @@ void MainWindow::set_notice(std::size_t row, std::string text) {
 }
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    HWND window = handle();
     switch (message) {
         case WM_COMMAND:
-            // Only notifications from controls: a menu command carries no control handle.
-            if (lparam != 0 && HIWORD(wparam) == BN_CLICKED && on_click_) {
-                on_click_(static_cast<ControlId>(LOWORD(wparam)));
+            // A control's notification carries the control's handle; a menu's command carries
+            // none, so a button can never pass for the entry whose id equals the button's.
+            if (lparam == 0) {
+                if (menu_) {
+                    menu_->run_command(wparam);
+                }
+                return 0;
+            }
+            if (HIWORD(wparam) == BN_CLICKED && on_click_) {
+                auto id = static_cast<ControlId>(LOWORD(wparam));
+                // Enter on a list reaches here as IDOK from that list: no click of a control.
+                if (id >= kAddressList && id <= kCountryList &&
+                    reinterpret_cast<HWND>(lparam) == control(id)) {
+                    on_click_(id);
+                }
                 return 0;
             }
             break;
+        case WM_SYSCOMMAND:
+            // The title bar's window menu and buttons, and Alt+F4; what the menu leaves goes on
+            // to the default handling (moving, sizing, the keyboard menu).
+            if (menu_) {
+                menu_->run_system_command(wparam);
+                if (!IsWindow(window)) {
+                    return 0;
+                }
+            }
+            break;
+        case WM_CONTEXTMENU:
+            // Only the keyboard's request (Shift+F10, the menu key) comes with no position: the
+            // mouse's presses open the menu already, where they are pressed.
+            if (menu_ && lparam == static_cast<LPARAM>(-1)) {
+                menu_->open_at(keyboard_menu_point());
+                return 0;
+            }
+            break;
+        case WM_RBUTTONDOWN:
+            // A right press on the window's own surface opens the menu where it is pressed.
+            if (menu_) {
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                menu_->open_at(cursor);
+            }
+            break;
+        case WM_MEASUREITEM:
+            if (menu_ && menu_->measure_item(*reinterpret_cast<MEASUREITEMSTRUCT*>(lparam))) {
+                return TRUE;
+            }
+            break;
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+            if (draw_icon_button(item) || (menu_ && menu_->draw_item(item))) {
+                return TRUE;
+            }
+            break;
+        }
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NMHDR*>(lparam);
             if (header->code == LVN_GETDISPINFOW &&
@@ -192,6 +292,16 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             break;
         }
+        case WM_ACTIVATE:
+            // Activation gives the window the focus (WM_SETFOCUS), which passes it on.
+            if (LOWORD(wparam) == WA_INACTIVE) {
+                remember_focus();
+            }
+            break;
+        case WM_SETFOCUS:
+            // The window itself takes no keys: they go to the control that had them last.
+            restore_focus();
+            return 0;
         case WM_SETCURSOR:
             if (reinterpret_cast<HWND>(wparam) == control(kAdvertPicture)) {
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));
@@ -202,13 +312,15 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             // Moved to a monitor with another DPI: take the suggested rectangle, lay out anew.
             scale_ = DpiScale(HIWORD(wparam));
             const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            SetWindowPos(handle(), nullptr, suggested->left, suggested->top,
+            SetWindowPos(window, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
             apply_layout();
             return 0;
         }
         case WM_DESTROY:
+            // Boxes shown from now on have no window to stay above.
+            set_message_box_owner(nullptr);
             // Closing the main window ends the program with exit code 0.
             PostQuitMessage(0);
             return 0;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/messages.h"
+#include "win/button_tips.h"
 #include "win/dpi_scale.h"
 #include "win/gdi_objects.h"
 #include "win/list_view.h"
@@ -19,6 +21,7 @@
 #include "win/virtual_rows.h"
 #include "win/window_base.h"
 #include "win/window_icons.h"
+#include "win/window_menu.h"
 
 namespace quorvi::win {
 
@@ -44,6 +47,12 @@ class MainWindow : public WindowBase {
     void set_click_handler(std::function<void(ControlId)> handler) {
         on_click_ = std::move(handler);
     }
+    // The menu the window hands its menu messages to; null for none.
+    void set_menu(WindowMenu* menu) { menu_ = menu; }
+
+    // Gives the buttons their tooltips and the controls without a caption their accessible
+    // names, in `language`.
+    void describe_controls(Language language);
 
     // The hidden hosts list shows these lines; it asks for them as it needs them, so even a
     // hosts file of a hundred thousand lines costs one call.
@@ -62,6 +71,12 @@ class MainWindow : public WindowBase {
 
   private:
     void create_controls(HINSTANCE instance);
+    // Activation gives the keyboard back to the control that had it, as a dialog does (a box
+    // that closes activates the window again).
+    void remember_focus();
+    void restore_focus();
+    // Where the keyboard (Shift+F10, the menu key) opens the menu: at the focused control.
+    POINT keyboard_menu_point() const;
     // Places every control and sets fonts, column widths, icons and pictures for the window's
     // current DPI.
     void apply_layout();
@@ -74,6 +89,9 @@ class MainWindow : public WindowBase {
     UniqueFont font_;
     std::array<HWND, kMainWindowControls.size()> controls_{};
     std::function<void(ControlId)> on_click_;
+    WindowMenu* menu_ = nullptr;
+    ButtonTips tips_;
+    HWND focused_control_ = nullptr;
     VirtualRows hosts_rows_;
     VirtualRows notice_rows_;
     WindowIcons window_icons_;

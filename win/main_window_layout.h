@@ -62,7 +62,9 @@ inline constexpr RECT layout_bounds(int x, int y, int width, int height) {
 
 inline constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 inline constexpr DWORD kHiddenReportList = WS_CHILD | WS_BORDER | LVS_REPORT;
-inline constexpr DWORD kReportList = kHiddenReportList | WS_VISIBLE | LVS_SHOWSELALWAYS;
+// Both visible lists are tab stops, in reading order with the buttons.
+inline constexpr DWORD kReportList =
+    kHiddenReportList | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS;
 inline constexpr DWORD kIconButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
 
 // The status label is placed relative to the tips box (9, 12 inside a box at 6, 308); it is a

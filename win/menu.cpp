@@ -106,12 +106,10 @@ std::optional<Menu> Menu::insert_submenu(int position, std::string_view text,
     return Menu(submenu.release());
 }
 
-UINT Menu::popup_at_cursor(HWND owner) const {
-    POINT cursor{};
-    GetCursorPos(&cursor);
+UINT Menu::popup_at(HWND owner, POINT screen_point) const {
     return static_cast<UINT>(
         TrackPopupMenu(handle_, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
-                       cursor.x, cursor.y, 0, owner, nullptr));
+                       screen_point.x, screen_point.y, 0, owner, nullptr));
 }
 
 }  // namespace quorvi::win

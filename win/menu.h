@@ -41,10 +41,10 @@ class Menu {
     // the item could not be inserted.
     std::optional<Menu> insert_submenu(int position, std::string_view text, MenuPictureKey picture);
 
-    // Opens the menu at the mouse cursor, aligned by its top left corner, tracking both mouse
+    // Opens the menu at `screen_point`, aligned by its top left corner, tracking both mouse
     // buttons; returns the chosen command's id once the menu has closed, 0 when none was chosen.
     // `owner` is asked for the pictures.
-    UINT popup_at_cursor(HWND owner) const;
+    UINT popup_at(HWND owner, POINT screen_point) const;
 
   private:
     HMENU handle_;

@@ -1,6 +1,8 @@
 #pragma once
-// The program's message boxes: task-modal, no owner window, an OK button (or Yes and No) and one
-// icon.
+// The program's message boxes: task-modal, an OK button (or Yes and No) and one icon. Each is
+// owned by the main window once it exists, so that it stays above it and the window is active
+// again when it closes (the window gives the keyboard back to the control that had it); a box
+// shown before has no owner.
 #include <windows.h>
 
 #include <string_view>
@@ -13,6 +15,9 @@ enum class BoxIcon : UINT {
     Warning = MB_ICONWARNING,          // 48
     Information = MB_ICONINFORMATION,  // 64
 };
+
+// The window the boxes belong to from now on; null: none. The main window sets itself.
+void set_message_box_owner(HWND owner);
 
 void show_message(std::string_view text, std::string_view title, BoxIcon icon);
 

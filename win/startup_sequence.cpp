@@ -15,7 +15,6 @@
 #include "support/text.h"
 #include "win/background_work.h"
 #include "win/build_settings.h"
-#include "win/icon_button.h"
 #include "win/message_box.h"
 #include "win/version.h"
 #include "win/window_input_pause.h"
@@ -113,8 +112,8 @@ bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
                           WindowGroupMenu& group_menu) {
     state.check_mode = CheckMode::Tcp;
     warm_up_network();
-    scan_icon_buttons(window.handle());
     state.language = system_language();
+    window.describe_controls(state.language);
     Messages messages(nullptr, state.language, false);
 
     // Checked before anything is downloaded: without it no entry can be shown.

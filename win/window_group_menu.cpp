@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/group_menu_view.h"
+#include "win/background_work.h"
 #include "win/dpi_scale.h"
 #include "win/group_menu_rendering.h"
 #include "win/program_resources.h"
@@ -15,8 +16,7 @@ namespace quorvi::win {
 
 namespace {
 
-constexpr UINT_PTR kWindowSubclassId = 0;  // the controls are subclassed under their own ids
-constexpr int kPictureSide = 16;           // at 96 DPI
+constexpr int kPictureSide = 16;  // at 96 DPI
 
 // The controls whose right press opens the menu; the start icon's left press does too. (The tips
 // box is a group box, which lets most presses through to the window, whose own press opens it.)
@@ -41,12 +41,12 @@ std::int32_t system_command_id(WPARAM wparam) {
 }  // namespace
 
 WindowGroupMenu::WindowGroupMenu(MainWindow& window, ProgramState& state)
-    : window_(window),
-      state_(state),
-      commands_(window, state),
-      chosen_command_message_(RegisterWindowMessageW(L"QuorviHostsEditor.GroupMenuCommand")) {}
+    : window_(window), state_(state), commands_(window, state) {}
 
 WindowGroupMenu::~WindowGroupMenu() {
+    if (installed_) {
+        window_.set_menu(nullptr);
+    }
     while (!hooked_.empty()) {
         auto [hooked, id] = hooked_.back();
         uninstall(hooked, id);
@@ -74,10 +74,9 @@ void WindowGroupMenu::build() {
 }
 
 void WindowGroupMenu::install() {
+    window_.set_menu(this);
+    installed_ = true;
     auto self = reinterpret_cast<DWORD_PTR>(this);
-    if (SetWindowSubclass(window_.handle(), &window_procedure, kWindowSubclassId, self)) {
-        hooked_.emplace_back(window_.handle(), kWindowSubclassId);
-    }
     for (ControlId id : kPressedControls) {
         HWND control = window_.control(id);
         if (SetWindowSubclass(control, &control_procedure, static_cast<UINT_PTR>(id), self)) {
@@ -86,62 +85,39 @@ void WindowGroupMenu::install() {
     }
 }
 
-void WindowGroupMenu::uninstall(HWND window, UINT_PTR id) {
-    RemoveWindowSubclass(window, id == kWindowSubclassId ? &window_procedure : &control_procedure,
-                         id);
-    std::erase(hooked_, std::pair{window, id});
+void WindowGroupMenu::uninstall(HWND control, UINT_PTR id) {
+    RemoveWindowSubclass(control, &control_procedure, id);
+    std::erase(hooked_, std::pair{control, id});
+}
+
+void WindowGroupMenu::open_at(POINT screen_point) {
+    HWND window = window_.handle();
+    if (UINT chosen = menu_.popup_at(window, screen_point)) {
+        post_to_window_thread(window,
+                              [this, chosen] { commands_.run(static_cast<std::int32_t>(chosen)); });
+    }
 }
 
 void WindowGroupMenu::open_at_cursor() {
-    HWND window = window_.handle();
-    if (UINT chosen = menu_.popup_at_cursor(window)) {
-        PostMessageW(window, chosen_command_message_, chosen, 0);
-    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    open_at(cursor);
 }
 
-LRESULT WindowGroupMenu::handle_window_message(HWND window, UINT message, WPARAM wparam,
-                                               LPARAM lparam) {
-    if (message == chosen_command_message_) {
-        commands_.run(static_cast<std::int32_t>(static_cast<UINT>(wparam)));
-        return 0;
-    }
-    switch (message) {
-        case WM_COMMAND:
-            // A control's notification carries its handle; only a menu's command has none, so a
-            // button can never pass for the entry whose id equals the button's.
-            if (lparam == 0) {
-                commands_.run(static_cast<std::int32_t>(static_cast<UINT>(wparam)));
-            }
-            break;
-        case WM_SYSCOMMAND:
-            // The title bar's window menu and buttons, and Alt+F4; what the commands leave goes
-            // on to the default handling (moving, sizing, the keyboard menu).
-            commands_.run(system_command_id(wparam));
-            break;
-        case WM_RBUTTONDOWN:
-            open_at_cursor();
-            break;
-        case WM_MEASUREITEM:
-            if (pictures_.measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(lparam))) {
-                return TRUE;
-            }
-            break;
-        case WM_DRAWITEM:
-            if (pictures_.draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))) {
-                return TRUE;
-            }
-            break;
-        case WM_NCDESTROY:
-            uninstall(window, kWindowSubclassId);
-            break;
-        default:
-            break;
-    }
-    bool may_have_closed = message == WM_COMMAND || message == WM_SYSCOMMAND;
-    if (may_have_closed && !IsWindow(window)) {
-        return 0;
-    }
-    return DefSubclassProc(window, message, wparam, lparam);
+void WindowGroupMenu::run_command(WPARAM command) {
+    commands_.run(static_cast<std::int32_t>(static_cast<UINT>(command)));
+}
+
+void WindowGroupMenu::run_system_command(WPARAM command) {
+    commands_.run(system_command_id(command));
+}
+
+bool WindowGroupMenu::measure_item(MEASUREITEMSTRUCT& item) {
+    return pictures_.measure(item);
+}
+
+bool WindowGroupMenu::draw_item(const DRAWITEMSTRUCT& item) {
+    return pictures_.draw(item);
 }
 
 LRESULT WindowGroupMenu::handle_control_message(HWND control, UINT message, WPARAM wparam,
@@ -161,12 +137,6 @@ LRESULT WindowGroupMenu::handle_control_message(HWND control, UINT message, WPAR
     }
     open_at_cursor();
     return DefSubclassProc(control, message, wparam, lparam);
-}
-
-LRESULT CALLBACK WindowGroupMenu::window_procedure(HWND window, UINT message, WPARAM wparam,
-                                                   LPARAM lparam, UINT_PTR, DWORD_PTR self) {
-    return reinterpret_cast<WindowGroupMenu*>(self)->handle_window_message(window, message, wparam,
-                                                                           lparam);
 }
 
 LRESULT CALLBACK WindowGroupMenu::control_procedure(HWND control, UINT message, WPARAM wparam,

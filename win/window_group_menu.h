@@ -1,6 +1,8 @@
 #pragma once
 // The group menu of the main window: rendered into the window's own system menu, so that the
-// title bar's window menu and right presses open the same menu, and its commands carried out.
+// title bar's window menu, right presses and the keyboard open the same menu, and its commands
+// carried out. The window hands it the menu's messages; the controls whose presses open it are
+// subclassed.
 #include <windows.h>
 
 #include <vector>
@@ -13,41 +15,44 @@
 
 namespace quorvi::win {
 
-class WindowGroupMenu {
+class WindowGroupMenu final : public WindowMenu {
   public:
     WindowGroupMenu(MainWindow& window, ProgramState& state);
-    // Gives the window and its controls their procedures back while they exist.
+    // Lets go of the window and gives its controls their procedures back while they exist.
     ~WindowGroupMenu();
     WindowGroupMenu(const WindowGroupMenu&) = delete;
     WindowGroupMenu& operator=(const WindowGroupMenu&) = delete;
 
     // Renders the catalogue's group menu into the window's system menu (emptied first), then
-    // installs the menu window procedure and the right-press hooks. Called once, after the
-    // interface texts are known.
+    // takes the window's menu messages and installs the right-press hooks. Called once, after
+    // the interface texts are known.
     void build();
 
+    void run_command(WPARAM command) override;
+    void run_system_command(WPARAM command) override;
+    // The chosen command is posted back to the window, so that it runs once the press or key
+    // that opened the menu has been handled, with its id whole (a menu command message carries
+    // only 16 bits of it on Windows).
+    void open_at(POINT screen_point) override;
+    bool measure_item(MEASUREITEMSTRUCT& item) override;
+    bool draw_item(const DRAWITEMSTRUCT& item) override;
+
   private:
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
-                                             LPARAM lparam, UINT_PTR, DWORD_PTR self);
     static LRESULT CALLBACK control_procedure(HWND control, UINT message, WPARAM wparam,
                                               LPARAM lparam, UINT_PTR control_id, DWORD_PTR self);
-    LRESULT handle_window_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle_control_message(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
                                    int control_id);
-    // Opens the menu at the cursor. The chosen command is posted back to the window, so that it
-    // runs once the press that opened the menu has been handled, with its id whole (a menu
-    // command message carries only 16 bits of it on Windows).
     void open_at_cursor();
     void install();
-    void uninstall(HWND window, UINT_PTR id);
+    void uninstall(HWND control, UINT_PTR id);
 
     MainWindow& window_;
     ProgramState& state_;
     GroupMenuCommands commands_;
     MenuPictures pictures_;
     Menu menu_{nullptr};
-    UINT chosen_command_message_;
-    std::vector<std::pair<HWND, UINT_PTR>> hooked_;  // each window with its subclass id
+    bool installed_ = false;
+    std::vector<std::pair<HWND, UINT_PTR>> hooked_;  // each control with its subclass id
 };
 
 }  // namespace quorvi::win

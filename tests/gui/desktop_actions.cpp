@@ -63,6 +63,16 @@ bool press_at(POINT point, bool right) {
     return SendInput(2, inputs, sizeof(INPUT)) == 2;
 }
 
+bool move_mouse_to(POINT point) {
+    // Absolute input counts in 65536ths of the primary screen.
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(point.x, 65536, GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = MulDiv(point.y, 65536, GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
 std::optional<POINT> press_point(HWND program, int id) {
     if (id == 0) {
         POINT point = kWindowSurface;

@@ -17,6 +17,8 @@ bool set_clipboard_text(const std::string& text);
 std::optional<POINT> press_point(HWND program, int id);
 // Moves the cursor to `point` and presses and releases a mouse button there.
 bool press_at(POINT point, bool right);
+// Moves the cursor to `point` as a real mouse move, which windows under it are told of.
+bool move_mouse_to(POINT point);
 
 // A popup menu on the screen, or null.
 HWND open_menu();

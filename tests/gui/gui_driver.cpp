@@ -51,6 +51,22 @@
 //                                      and prints its exit code
 //   gui_driver launch PROGRAM [ARG...] starts PROGRAM, waits for its first message box and
 //                                      prints the milliseconds from the start to the box
+//   gui_driver key NAME...             real key presses, one after the other, to the window in
+//                                      front (tests/gui/keyboard_input.h names the keys)
+//   gui_driver focus                   where the program's keyboard focus is: the id of a main
+//                                      window's control, "window", "box" or "none"
+//   gui_driver wait-focus WHERE        until `focus` prints WHERE
+//   gui_driver name ID                 the accessible name of control ID, read through MSAA
+//   gui_driver box-state               the program's message box: "owner main" or "owner none",
+//                                      "active box" (or main, other), "above main" or "below
+//                                      main" in the z-order, one a line
+//   gui_driver menu-place ID           "at the control" when the open menu's top left corner
+//                                      lies on control ID, else "elsewhere"
+//   gui_driver hover ID                moves the mouse over the middle of control ID
+//   gui_driver wait-tooltip [TEXT]     until the program shows a tooltip (saying TEXT), then
+//                                      prints its text
+//   gui_driver wait-no-tooltip         until the program shows no tooltip
+//   gui_driver dpi                     the screen's DPI
 #include <windows.h>
 
 #include <chrono>
@@ -65,7 +81,10 @@
 
 #include "support/unique_handle_win32.h"
 #include "support/wide_text.h"
+#include "tests/gui/accessible_reader.h"
 #include "tests/gui/desktop_actions.h"
+#include "tests/gui/focus_and_boxes.h"
+#include "tests/gui/keyboard_input.h"
 #include "tests/gui/program_windows.h"
 #include "tests/gui/remote_list_view.h"
 #include "tests/gui/remote_menu.h"
@@ -354,6 +373,91 @@ int print_list(const std::string& command, const std::string& id_text) {
     return came ? 0 : timed_out("the list view got no rows");
 }
 
+int print_box_state() {
+    HWND box = wait_for_window(program_box);
+    HWND program = main_window();
+    if (!box || !program) {
+        return timed_out("no message box came");
+    }
+    print(quorvi::gui_test::box_state(box, program));
+    return 0;
+}
+
+int run_keyboard_command(const std::vector<std::string>& arguments) {
+    const std::string& command = arguments[0];
+    if (command == "key") {
+        for (std::size_t index = 1; index < arguments.size(); ++index) {
+            if (!quorvi::gui_test::press_key(arguments[index])) {
+                return fail("the key " + arguments[index] + " could not be pressed");
+            }
+        }
+        return 0;
+    }
+    if (command == "focus") {
+        print(quorvi::gui_test::focus_place() + "\n");
+        return 0;
+    }
+    std::string place;
+    bool came = wait_for([&] { return (place = quorvi::gui_test::focus_place()) == arguments[1]; });
+    print(place + "\n");
+    return came ? 0 : timed_out("the focus did not go to " + arguments[1]);
+}
+
+int run_window_reading(const std::vector<std::string>& arguments) {
+    const std::string& command = arguments[0];
+    if (command == "name") {
+        HWND control = program_control(arguments[1]);
+        auto name = control ? quorvi::gui_test::accessible_name(control) : std::nullopt;
+        print(name.value_or("") + "\n");
+        return name ? 0 : fail("no accessible name could be read");
+    }
+    if (command == "box-state") {
+        return print_box_state();
+    }
+    if (command == "menu-place") {
+        HWND menu = wait_for_window(quorvi::gui_test::open_menu);
+        HWND control = program_control(arguments[1]);
+        RECT menu_bounds{};
+        RECT control_bounds{};
+        if (!menu || !control || !GetWindowRect(menu, &menu_bounds) ||
+            !GetWindowRect(control, &control_bounds)) {
+            return timed_out("no menu opened");
+        }
+        POINT corner{menu_bounds.left, menu_bounds.top};
+        print(PtInRect(&control_bounds, corner) ? "at the control\n" : "elsewhere\n");
+        return 0;
+    }
+    if (command == "hover") {
+        HWND program = wait_for_window(main_window);
+        auto point = program
+                         ? quorvi::gui_test::press_point(program, std::atoi(arguments[1].c_str()))
+                         : std::nullopt;
+        return point && quorvi::gui_test::move_mouse_to(*point)
+                   ? 0
+                   : fail("the mouse could not be moved");
+    }
+    if (command == "wait-no-tooltip") {
+        return wait_for([] { return quorvi::gui_test::program_tooltip() == nullptr; })
+                   ? 0
+                   : timed_out("the tooltip stayed");
+    }
+    if (command == "wait-tooltip") {
+        // A tooltip may show before its text is set, or for a moment with the previous tool's.
+        std::string text;
+        bool came = wait_for([&] {
+            HWND shown = quorvi::gui_test::program_tooltip();
+            text = shown ? window_text(shown) : std::string();
+            return arguments.size() == 2 ? text == arguments[1] : !text.empty();
+        });
+        print(text + "\n");
+        return came ? 0 : timed_out("no such tooltip came");
+    }
+    HDC screen = GetDC(nullptr);
+    print(std::to_string(GetDeviceCaps(screen, LOGPIXELSX)) + "\n");
+    ReleaseDC(nullptr, screen);
+    return 0;
+}
+
 int run(std::vector<std::string> arguments) {
     if (arguments.size() >= 2 && arguments[0] == "--within") {
         within = std::chrono::milliseconds(std::atoi(arguments[1].c_str()));
@@ -510,6 +614,17 @@ int run(std::vector<std::string> arguments) {
     }
     if (command == "launch" && count >= 2) {
         return launch({arguments.begin() + 1, arguments.end()});
+    }
+    if ((command == "key" && count >= 2) || (command == "focus" && count == 1) ||
+        (command == "wait-focus" && count == 2)) {
+        return run_keyboard_command(arguments);
+    }
+    if (((command == "name" || command == "hover" || command == "menu-place") && count == 2) ||
+        ((command == "box-state" || command == "wait-tooltip" || command == "wait-no-tooltip" ||
+          command == "dpi") &&
+         count == 1) ||
+        (command == "wait-tooltip" && count == 2)) {
+        return run_window_reading(arguments);
     }
     return 2;
 }

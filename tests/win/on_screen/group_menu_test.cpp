@@ -1,6 +1,6 @@
 // The group menu in a real window: the model rendered into the system menu with its ids,
 // captions and shared pictures, the pictures drawn with their transparency through the window's
-// whole chain of procedures, and a catalogue of 100,000 entries rendered in linear time.
+// own message handling, and a catalogue of 100,000 entries rendered in linear time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +17,6 @@
 #include "tests/win/picture_fixtures.h"
 #include "win/gdi_objects.h"
 #include "win/group_menu_rendering.h"
-#include "win/icon_button.h"
 #include "win/main_window.h"
 #include "win/window_group_menu.h"
 
@@ -141,9 +140,6 @@ std::vector<COLORREF> drawn_pixels(HWND window, ULONG_PTR key, RECT area, LRESUL
 }
 
 TEST_F(GroupMenuTest, ThePictureIsDrawnByTheWindowWithItsTransparency) {
-    // Icon buttons subclass the window first, as the start-up does; the menu's pictures must
-    // still reach the group menu.
-    scan_icon_buttons(window_.handle());
     ProgramState state;
     state.catalogue = std::make_unique<KeyValueReader>(catalogue_from(
         kTexts + "[quorvi]\r\nGroup=A\r\n[A]\r\nICO=" + alpha_png_hex() + "\r\nID=1\r\n1=One\r\n"));
