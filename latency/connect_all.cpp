@@ -69,7 +69,28 @@ void connect_all(ConnectionRequests& connections,
         }
     };
 
+    // A cancelled check starts nothing more and reports every sample it still owes as lost.
+    auto give_up_everything = [&] {
+        for (std::size_t id : start_order) {
+            if (open[id]) {
+                connections.abandon(id);
+                open[id] = false;
+                report(id, std::nullopt);
+            }
+        }
+        open_count = 0;
+        for (auto due = schedule.next(); due; due = schedule.next()) {
+            schedule.started(now());
+            report(due->row * count + static_cast<std::size_t>(due->sample), std::nullopt);
+        }
+    };
+    const CheckCancel* cancel = sampling.cancel.get();
+
     for (;;) {
+        if (cancel && cancel->raised()) {
+            give_up_everything();
+            break;
+        }
         start_due_samples();
         give_up_late_requests();
         std::optional<SampleSchedule::Due> next = schedule.next();
@@ -86,7 +107,8 @@ void connect_all(ConnectionRequests& connections,
             until = until ? std::min(*until, limit) : limit;
         }
         auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now());
-        report_settled(connections.collect(std::max(left, std::chrono::milliseconds(0))));
+        report_settled(connections.collect(
+            cancellable_wait(std::max(left, std::chrono::milliseconds(0)), cancel)));
     }
 }
 

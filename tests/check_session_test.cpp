@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
+#include "latency/worker_thread.h"
 #include "test_listener.h"
 
 namespace quorvi {
@@ -16,8 +18,10 @@ namespace {
 class HeldProbe : public Probe {
   public:
     ProbeResult measure(const std::string& address) const override {
+        ++*in_flight_;
         std::unique_lock<std::mutex> lock(gate_->mutex);
         gate_->opened.wait(lock, [this] { return gate_->open; });
+        --*in_flight_;
         if (address.starts_with("ms=")) {
             return std::stoi(address.substr(3));
         }
@@ -36,6 +40,7 @@ class HeldProbe : public Probe {
         }
     };
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    std::shared_ptr<std::atomic<int>> in_flight_ = std::make_shared<std::atomic<int>>(0);
 };
 
 CheckRequest request_for(std::vector<std::string> addresses) {
@@ -106,17 +111,49 @@ TEST(CheckSession, CancelReturnsAtOnceAndSilencesTheCallbacks) {
     EXPECT_EQ(late.count.load(), 0) << "no row or end reported after cancel";
 }
 
-TEST(CheckSession, TheRunOutlivesTheSessionOnItsOwnMemory) {
-    // Closing the window mid-check: the session and everything the callbacks point at go while
-    // the rows are still pending. A late touch of that memory shows in the sanitizer builds.
+TEST(CheckSession, EndsOnlyAfterTheRunsThreads) {
+    // Closing the window mid-check: the session goes while samples are being measured. It
+    // returns only once every thread of the run has ended, so that none outlives the network
+    // session or the memory the callbacks point at.
     auto probe = std::make_unique<HeldProbe>();
     std::shared_ptr<HeldProbe::Gate> gate = probe->gate_;
-    auto late = std::make_unique<LateCalls>();
-    auto session = std::make_unique<CheckSession>(request_for({"ms=1", "silent"}),
-                                                  late->callbacks(), std::move(probe));
+    std::shared_ptr<std::atomic<int>> in_flight = probe->in_flight_;
+    LateCalls late;
+    auto session = std::make_unique<CheckSession>(request_for({"ms=1", "silent"}), late.callbacks(),
+                                                  std::move(probe));
+    // Both rows' first samples are being measured when the session goes.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (in_flight->load() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(in_flight->load(), 2);
+    std::thread opener([gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate->release();
+    });
     session.reset();
-    late.reset();
-    gate->release();
+    late.cancelled = true;
+    EXPECT_EQ(in_flight->load(), 0) << "a sample still being measured";
+    EXPECT_TRUE(wait_for_worker_threads(std::chrono::milliseconds(0))) << "a thread still runs";
+    opener.join();
+    EXPECT_EQ(late.count.load(), 0);
+}
+
+TEST(CheckSession, CancelWakesTheRunsWaits) {
+    // Every row silent with a long limit: only the cancellation can end the run early.
+    SilentListener filtered("127.0.0.4");
+    ASSERT_TRUE(filtered.silent());
+    CheckRequest request = request_for(std::vector<std::string>(40, "127.0.0.4"));
+    request.port = filtered.port();
+    request.limit = std::chrono::milliseconds(10000);
+    auto session = std::make_unique<CheckSession>(request, CheckCallbacks{});
+    // Whenever it comes, the cancellation ends the run; a moment in, connections are open and
+    // later samples wait for their turn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto started = std::chrono::steady_clock::now();
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(wait_for_worker_threads(std::chrono::milliseconds(0)));
 }
 
 // Answers every sample with the figure its address is given, or not at all.
