@@ -126,6 +126,10 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
 };
 
 CheckRun::~CheckRun() {
+    stop();
+}
+
+void CheckRun::stop() {
     session_.reset();
 }
 
@@ -133,8 +137,11 @@ void CheckRun::start(MainWindow& window, CheckRequest request, std::string progr
     session_.reset();  // a finished run's session; no callback of it comes after this
     results_ =
         std::make_shared<Results>(window, std::move(progress_label), request.addresses.size());
-    wchar_t tips[512] = {};
-    GetWindowTextW(window.control(kStatusLabel), tips, static_cast<int>(std::size(tips)));
+    // Tips may run to many lines: read whole, however long.
+    HWND tips_line = window.control(kStatusLabel);
+    std::wstring tips(static_cast<std::size_t>(GetWindowTextLengthW(tips_line)) + 1, L'\0');
+    tips.resize(static_cast<std::size_t>(
+        GetWindowTextW(tips_line, tips.data(), static_cast<int>(tips.size()))));
     results_->tips = utf8_from_wide(tips);
     remove_warning_notices(window);
     EnableWindow(window.handle(), FALSE);

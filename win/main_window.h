@@ -44,6 +44,12 @@ class MainWindow : public WindowBase {
     void set_click_handler(std::function<void(ControlId)> handler) {
         on_click_ = std::move(handler);
     }
+    // Told when the user's session ends (log-off, shutdown): the system may end the process as
+    // soon as the window has answered, so the handler stops the background work there and then.
+    // The window then closes as if closed by the user.
+    void set_session_end_handler(std::function<void()> handler) {
+        on_session_end_ = std::move(handler);
+    }
 
     // The hidden hosts list shows these lines; it asks for them as it needs them, so even a
     // hosts file of a hundred thousand lines costs one call.
@@ -65,6 +71,10 @@ class MainWindow : public WindowBase {
     // Places every control and sets fonts, column widths, icons and pictures for the window's
     // current DPI.
     void apply_layout();
+    // Places every control and sizes the lists' columns for the window's size and DPI.
+    void place_controls();
+    // How much wider and taller the client area is than at the smallest window size.
+    SIZE extra_client_size() const;
     void set_button_icons();
     // Decodes the advert's bytes anew for the control's size.
     void decode_advert_picture();
@@ -74,6 +84,7 @@ class MainWindow : public WindowBase {
     UniqueFont font_;
     std::array<HWND, kMainWindowControls.size()> controls_{};
     std::function<void(ControlId)> on_click_;
+    std::function<void()> on_session_end_;
     VirtualRows hosts_rows_;
     VirtualRows notice_rows_;
     WindowIcons window_icons_;
