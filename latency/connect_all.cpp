@@ -19,6 +19,8 @@ void connect_all(ConnectionRequests& connections,
     std::deque<std::size_t> start_order;  // also the order in which requests run out of time
     std::size_t open_count = 0;
     SampleSchedule schedule(targets.size(), sampling, now());
+    const CheckCancel* cancel = sampling.cancel.get();
+    auto cancelled = [cancel] { return cancel && cancel->raised(); };
 
     auto report = [&](std::size_t id, ProbeResult result) {
         settled(id / count, static_cast<int>(id % count), result);
@@ -36,7 +38,10 @@ void connect_all(ConnectionRequests& connections,
         }
     };
     auto start_due_samples = [&] {
-        for (auto due = schedule.next(); due && due->at <= now(); due = schedule.next()) {
+        // Starting a thousand connections takes a while: a cancellation is looked at between
+        // any two.
+        for (auto due = schedule.next(); due && due->at <= now() && !cancelled();
+             due = schedule.next()) {
             std::size_t id = due->row * count + static_cast<std::size_t>(due->sample);
             std::optional<Clock::time_point> request =
                 targets[due->row] ? connections.start(id, *targets[due->row], port) : std::nullopt;
@@ -84,10 +89,9 @@ void connect_all(ConnectionRequests& connections,
             report(due->row * count + static_cast<std::size_t>(due->sample), std::nullopt);
         }
     };
-    const CheckCancel* cancel = sampling.cancel.get();
 
     for (;;) {
-        if (cancel && cancel->raised()) {
+        if (cancelled()) {
             give_up_everything();
             break;
         }

@@ -34,6 +34,8 @@ class CheckRun {
     // Cancels a run in progress and waits for its threads (within a sample's limit); nothing of
     // it reaches the window afterwards.
     void stop();
+    // Cancels without waiting: the run winds down meanwhile, and stop() or the end waits.
+    void cancel();
 
   private:
     // What the session's threads hand over and the window's thread shows. Messages already

@@ -38,6 +38,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     window.set_click_handler([&window, &state](quorvi::win::ControlId control) {
         handle_control_click(control, window, state);
     });
+    window.set_close_handler([&state] { state.check_run.cancel(); });
     window.set_session_end_handler([&state] { state.check_run.stop(); });
     window.show(show_command);
     // Declared after the window, so that it lets go of the window before the window goes.

@@ -261,6 +261,9 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         case WM_DESTROY:
+            if (on_close_) {
+                on_close_();
+            }
             // Closing the main window ends the program with exit code 0.
             PostQuitMessage(0);
             return 0;

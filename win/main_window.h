@@ -44,6 +44,9 @@ class MainWindow : public WindowBase {
     void set_click_handler(std::function<void(ControlId)> handler) {
         on_click_ = std::move(handler);
     }
+    // Told when the window closes, before its controls go, so that background work can begin
+    // to wind down meanwhile.
+    void set_close_handler(std::function<void()> handler) { on_close_ = std::move(handler); }
     // Told when the user's session ends (log-off, shutdown): the system may end the process as
     // soon as the window has answered, so the handler stops the background work there and then.
     // The window then closes as if closed by the user.
@@ -84,6 +87,7 @@ class MainWindow : public WindowBase {
     UniqueFont font_;
     std::array<HWND, kMainWindowControls.size()> controls_{};
     std::function<void(ControlId)> on_click_;
+    std::function<void()> on_close_;
     std::function<void()> on_session_end_;
     VirtualRows hosts_rows_;
     VirtualRows notice_rows_;

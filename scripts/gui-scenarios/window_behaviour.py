@@ -147,10 +147,12 @@ def close_mid_check(session, closing="timed-close", runs=CLOSES):
 def wait_for_progress(session, seconds=20):
     """Until the tips line counts the check's rows: the check runs."""
     deadline = time.monotonic() + seconds
+    seen = ""
     while time.monotonic() < deadline:
-        if session.drive("text", TIPS_LINE).strip().endswith(f"/{CHECKED_ROWS}"):
+        seen = session.drive("text", TIPS_LINE).strip()
+        if seen.endswith(f"/{CHECKED_ROWS}"):
             return
-    raise Failure("the check's progress never showed")
+    raise Failure(f"the check's progress never showed; the tips line says {seen!r}")
 
 
 # --- a window that grows -------------------------------------------------------------------------
