@@ -274,7 +274,10 @@ button_is_no_menu_command() {
     local startup
     startup=$(drive caption)
     drive click 1007 >/dev/null
-    sleep 2
+    # The button asks for an entry first; its box takes the input until it is answered, so the
+    # menu command below comes after it.
+    expect_line "box after the Check button" "$(drive box | head -n 1)" "Failure"
+    drive press-ok >/dev/null
     expect_line "caption after the Check button" "$(drive caption)" "$startup"
     expect_text "address rows after the Check button" "$(drive rows 1001)" ""
     drive show 1007 "Quorvi Hosts Editor - Games - Button twin - Checking Mode: TCP" >/dev/null ||
