@@ -78,6 +78,7 @@
 #include "support/unique_handle_win32.h"
 #include "support/wide_text.h"
 #include "tests/gui/desktop_actions.h"
+#include "tests/gui/program_closing.h"
 #include "tests/gui/program_windows.h"
 #include "tests/gui/remote_list_view.h"
 #include "tests/gui/remote_menu.h"
@@ -272,37 +273,18 @@ HWND top_level_window(const std::string& class_name) {
     return FindWindowW(wide_from_utf8(class_name).c_str(), nullptr);
 }
 
-enum class Closing { Close, TimedClose, SessionEnd };
-
-int close_program(Closing closing) {
+// Closes the program and prints its exit code, with `timed` the milliseconds its end took too.
+int close_program(quorvi::gui_test::Closing closing, bool timed) {
     HWND program = wait_for_window(main_window);
     if (!program) {
         return timed_out("no main window came");
     }
-    UniqueHandle process = open_process_of(program);
-    auto closed = std::chrono::steady_clock::now();
-    if (closing == Closing::SessionEnd) {
-        // Sent, as the system sends them: the window answers each before the next.
-        DWORD_PTR answer = 0;
-        auto timeout = static_cast<UINT>(within.count());
-        SendMessageTimeoutW(program, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, timeout,
-                            &answer);
-        SendMessageTimeoutW(program, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, timeout,
-                            &answer);
-    } else {
-        PostMessageW(program, WM_CLOSE, 0, 0);
-    }
-    if (closing == Closing::Close) {
-        return print_exit_code(process);
-    }
-    if (!process ||
-        WaitForSingleObject(process.get(), static_cast<DWORD>(within.count())) != WAIT_OBJECT_0) {
+    auto end = quorvi::gui_test::end_program(program, closing, within);
+    if (!end) {
         return timed_out("the program did not end");
     }
-    auto took = since(closed);
-    DWORD exit_code = 0;
-    GetExitCodeProcess(process.get(), &exit_code);
-    print(std::to_string(exit_code) + " " + std::to_string(took.count()) + "\n");
+    print(std::to_string(end->exit_code) +
+          (timed ? " " + std::to_string(end->took.count()) : std::string()) + "\n");
     return 0;
 }
 
@@ -579,11 +561,11 @@ int run(std::vector<std::string> arguments) {
               (style & WS_VSCROLL ? "vertical\n" : ""));
         return 0;
     }
-    if (command == "close" && count == 1) {
-        return close_program(Closing::Close);
-    }
-    if ((command == "timed-close" || command == "end-session") && count == 1) {
-        return close_program(command == "end-session" ? Closing::SessionEnd : Closing::TimedClose);
+    if ((command == "close" || command == "timed-close" || command == "end-session") &&
+        count == 1) {
+        return close_program(command == "end-session" ? quorvi::gui_test::Closing::SessionEnd
+                                                      : quorvi::gui_test::Closing::Close,
+                             command != "close");
     }
     if (command == "enabled" && count == 1) {
         HWND program = wait_for_window(main_window);
