@@ -250,6 +250,10 @@ def tips_readable(session, lines):
         start_with_entry(session, catalogue, name)
         check("tips text", session.drive("text", TIPS_LINE).removesuffix("\n"), "\r\n".join(tips))
         check("tips lines", session.drive("scroll-lines", TIPS_LINE).strip(), f"{lines} shown")
+        # A check shows its progress there, then puts the tips back, whole however long.
+        session.drive("check", CHECK_BUTTON)
+        check("tips text after a check", session.drive("text", TIPS_LINE).removesuffix("\n"),
+              "\r\n".join(tips))
         session.screenshot(f"tips-{lines}-lines-{session.language}-{session.dpi}dpi.png")
         session.close()
 
