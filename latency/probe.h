@@ -44,7 +44,7 @@ struct Sampling {
     std::chrono::milliseconds spacing{200};
     // Once raised, no sample starts and the ones in flight are reported lost at once (a sample
     // the system is still measuring on a thread of its own ends within its limit).
-    std::shared_ptr<const CheckCancel> cancel;
+    std::shared_ptr<const CheckCancel> cancel = nullptr;
 };
 
 inline constexpr int kMaxSamples = 10;
