@@ -11,6 +11,7 @@
 #include "latency/icmp_echo_probe.h"
 #include "latency/row_order.h"
 #include "latency/tcp_connect_probe.h"
+#include "latency/worker_thread.h"
 
 namespace quorvi {
 
@@ -18,7 +19,7 @@ namespace quorvi {
 struct CheckSession::State {
     State(CheckRequest&& request, CheckCallbacks&& callbacks)
         : addresses(std::move(request.addresses)),
-          sampling{std::clamp(request.samples, 1, kMaxSamples)},
+          sampling{std::clamp(request.samples, 1, kMaxSamples), Sampling{}.spacing, cancel},
           warning(std::move(request.texts.local_answer_warning)),
           column(std::move(request.texts), request.mode, request.hides_delays),
           callbacks(std::move(callbacks)) {}
@@ -46,6 +47,8 @@ struct CheckSession::State {
     }
 
     const std::vector<std::string> addresses;
+    // Before the sampling, which hands it to the probe's threads.
+    const std::shared_ptr<CheckCancel> cancel = std::make_shared<CheckCancel>();
     const Sampling sampling;
     const std::string warning;
     std::unique_ptr<Probe> probe;
@@ -62,13 +65,18 @@ struct CheckSession::State {
 
 namespace {
 
+std::chrono::milliseconds sample_limit(const CheckRequest& request) {
+    if (request.limit.count() > 0) {
+        return request.limit;
+    }
+    return request.mode == CheckMode::Tcp ? kConnectTimeout : kEchoTimeout;
+}
+
 std::unique_ptr<Probe> make_probe(const CheckRequest& request, std::string& unavailable_reason) {
     if (request.mode == CheckMode::Tcp) {
-        auto limit = request.limit.count() > 0 ? request.limit : kConnectTimeout;
-        return std::make_unique<TcpConnectProbe>(request.port, limit);
+        return std::make_unique<TcpConnectProbe>(request.port, sample_limit(request));
     }
-    auto echo =
-        std::make_unique<IcmpEchoProbe>(request.limit.count() > 0 ? request.limit : kEchoTimeout);
+    auto echo = std::make_unique<IcmpEchoProbe>(sample_limit(request));
     unavailable_reason = echo->unavailable_reason();
     return echo;
 }
@@ -79,17 +87,23 @@ CheckSession::CheckSession(CheckRequest request, CheckCallbacks callbacks)
     : CheckSession(std::move(request), std::move(callbacks), nullptr) {}
 
 CheckSession::CheckSession(CheckRequest request, CheckCallbacks callbacks,
-                           std::unique_ptr<Probe> probe) {
+                           std::unique_ptr<Probe> probe)
+    : limit_(sample_limit(request)) {
     if (!probe) {
         probe = make_probe(request, unavailable_reason_);
     }
     state_ = std::make_shared<State>(std::move(request), std::move(callbacks));
     state_->probe = std::move(probe);
-    std::thread([state = state_] { run(state); }).detach();
+    thread_ = std::thread([state = state_] { run(state); });
 }
 
 CheckSession::~CheckSession() {
     cancel();
+    // A cancelled run reports its last rows within a look step, or, for a sample the system
+    // measures on its own thread, within the limit; the probes' threads then close their
+    // sockets, which must happen while the caller's network session still lives.
+    thread_.join();
+    wait_for_worker_threads(limit_);
 }
 
 std::size_t CheckSession::settled() const {
@@ -112,8 +126,11 @@ const CheckOutcome& CheckSession::wait() const {
 }
 
 void CheckSession::cancel() {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->cancelled = true;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->cancelled = true;
+    }
+    state_->cancel->raise();
 }
 
 void CheckSession::run(const std::shared_ptr<State>& state) {

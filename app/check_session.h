@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "latency/delay_column.h"
@@ -54,7 +55,8 @@ class CheckSession {
     CheckSession(CheckRequest request, CheckCallbacks callbacks);
     // The same with a probe of the caller's (tests measure with their own).
     CheckSession(CheckRequest request, CheckCallbacks callbacks, std::unique_ptr<Probe> probe);
-    // Cancels, if still running.
+    // Cancels, if still running, and waits for the run's threads, the probes' included: the
+    // sample limit at most.
     ~CheckSession();
     CheckSession(const CheckSession&) = delete;
     CheckSession& operator=(const CheckSession&) = delete;
@@ -72,7 +74,8 @@ class CheckSession {
     const CheckOutcome& wait() const;
 
     // No callback runs after this returns, and nothing the caller owns is touched again. The
-    // probes' own work winds down in the background within their limits, on memory of its own.
+    // run wakes and gives up its samples; it winds down on memory of its own, and the
+    // destructor waits for it.
     void cancel();
 
   private:
@@ -80,8 +83,10 @@ class CheckSession {
     // The session's own thread: runs the check and reports its end.
     static void run(const std::shared_ptr<State>& state);
 
+    std::chrono::milliseconds limit_;  // of one sample
     std::shared_ptr<State> state_;
     std::string unavailable_reason_;
+    std::thread thread_;
 };
 
 }  // namespace quorvi

@@ -18,6 +18,8 @@ void connect_all(ConnectionRequests& connections, std::span<const std::optional<
     std::deque<std::size_t> start_order;  // also the order in which requests run out of time
     std::size_t open_count = 0;
     SampleSchedule schedule(targets.size(), sampling, now());
+    const CheckCancel* cancel = sampling.cancel.get();
+    auto cancelled = [cancel] { return cancel && cancel->raised(); };
 
     auto report = [&](std::size_t id, ProbeResult result) {
         settled(id / count, static_cast<int>(id % count), result);
@@ -35,7 +37,10 @@ void connect_all(ConnectionRequests& connections, std::span<const std::optional<
         }
     };
     auto start_due_samples = [&] {
-        for (auto due = schedule.next(); due && due->at <= now(); due = schedule.next()) {
+        // Starting a thousand connections takes a while: a cancellation is looked at between
+        // any two.
+        for (auto due = schedule.next(); due && due->at <= now() && !cancelled();
+             due = schedule.next()) {
             std::size_t id = due->row * count + static_cast<std::size_t>(due->sample);
             std::optional<Clock::time_point> request =
                 targets[due->row] ? connections.start(id, *targets[due->row], port) : std::nullopt;
@@ -68,7 +73,27 @@ void connect_all(ConnectionRequests& connections, std::span<const std::optional<
         }
     };
 
+    // A cancelled check starts nothing more and reports every sample it still owes as lost.
+    auto give_up_everything = [&] {
+        for (std::size_t id : start_order) {
+            if (open[id]) {
+                connections.abandon(id);
+                open[id] = false;
+                report(id, std::nullopt);
+            }
+        }
+        open_count = 0;
+        for (auto due = schedule.next(); due; due = schedule.next()) {
+            schedule.started(now());
+            report(due->row * count + static_cast<std::size_t>(due->sample), std::nullopt);
+        }
+    };
+
     for (;;) {
+        if (cancelled()) {
+            give_up_everything();
+            break;
+        }
         start_due_samples();
         give_up_late_requests();
         std::optional<SampleSchedule::Due> next = schedule.next();
@@ -85,7 +110,8 @@ void connect_all(ConnectionRequests& connections, std::span<const std::optional<
             until = until ? std::min(*until, limit) : limit;
         }
         auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now());
-        report_settled(connections.collect(std::max(left, std::chrono::milliseconds(0))));
+        report_settled(connections.collect(
+            cancellable_wait(std::max(left, std::chrono::milliseconds(0)), cancel)));
     }
 }
 

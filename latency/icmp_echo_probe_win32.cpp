@@ -60,7 +60,8 @@ Function find_function(HMODULE library, const char* name) {
 constexpr char kRequestData[8] = "quorvi";
 
 // A request that the system has not settled after its own time-out plus this is given up.
-constexpr std::chrono::seconds kGiveUpAfter{3};
+constexpr std::chrono::milliseconds kGiveUpAfter{3000};
+constexpr std::chrono::milliseconds kCancelledGiveUp{100};
 
 // The system's echo functions, loaded once per probe.
 struct EchoLibrary {
@@ -159,7 +160,17 @@ class EchoRun {
         std::vector<std::optional<EchoTarget>> targets(addresses.size());
         std::vector<bool> resolved(addresses.size(), false);
         SampleSchedule schedule(addresses.size(), sampling_, Clock::now());
+        const CheckCancel* cancel = sampling_.cancel.get();
         for (;;) {
+            if (cancel && cancel->raised()) {
+                // What is in flight is given up below; what is not sent yet is lost now.
+                for (auto due = schedule.next(); due; due = schedule.next()) {
+                    schedule.started(Clock::now());
+                    settle(due->row * samples_ + static_cast<std::size_t>(due->sample),
+                           std::nullopt);
+                }
+                break;
+            }
             for (auto due = schedule.next(); due && due->at <= Clock::now();
                  due = schedule.next()) {
                 if (!resolved[due->row]) {
@@ -179,11 +190,14 @@ class EchoRun {
             if (!next) {
                 break;
             }
-            wait_alertable(next->at);
+            wait_alertable(next->at, cancel);
         }
-        wait_for_replies(last_sent_ + timeout_ + kGiveUpAfter);
+        if (!cancel || !cancel->raised()) {
+            wait_for_replies(last_sent_ + timeout_ + kGiveUpAfter, cancel);
+        }
         if (outstanding_ > 0) {
-            give_up();
+            // A cancelled check waits for the cancellations only briefly: their buffers stay.
+            give_up(cancel && cancel->raised() ? kCancelledGiveUp : kGiveUpAfter);
         }
     }
 
@@ -302,38 +316,38 @@ class EchoRun {
         settled_(id / samples_, static_cast<int>(id % samples_), result);
     }
 
-    // Sleeps until `until`, hearing replies meanwhile.
-    static void wait_alertable(Clock::time_point until) {
-        for (;;) {
+    // Sleeps until `until` or the check's cancellation, hearing replies meanwhile.
+    static void wait_alertable(Clock::time_point until, const CheckCancel* cancel) {
+        while (!cancel || !cancel->raised()) {
             auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
             if (left.count() <= 0) {
                 return;
             }
-            SleepEx(static_cast<DWORD>(left.count()), TRUE);
+            SleepEx(static_cast<DWORD>(cancellable_wait(left, cancel).count()), TRUE);
         }
     }
 
-    void wait_for_replies(Clock::time_point until) {
-        while (outstanding_ > 0) {
+    void wait_for_replies(Clock::time_point until, const CheckCancel* cancel = nullptr) {
+        while (outstanding_ > 0 && (!cancel || !cancel->raised())) {
             auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
             if (left.count() <= 0) {
                 return;
             }
-            SleepEx(static_cast<DWORD>(left.count()), TRUE);
+            SleepEx(static_cast<DWORD>(cancellable_wait(left, cancel).count()), TRUE);
         }
     }
 
     // The system never settled some requests. Closing the handle cancels them; their buffers
     // stay allocated for good unless the cancellations arrive, since the system may still
     // write there.
-    void give_up() {
+    void give_up(std::chrono::milliseconds wait) {
         for (std::size_t id = 0; id < requests_size_; ++id) {
             if (requests_[id].run && !requests_[id].settled) {
                 settle(id, std::nullopt);
             }
         }
         close_handles();
-        wait_for_replies(Clock::now() + kGiveUpAfter);
+        wait_for_replies(Clock::now() + wait);
         if (outstanding_ > 0) {
             static_cast<void>(requests_.release());
         }

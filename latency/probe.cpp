@@ -18,8 +18,10 @@ using Clock = std::chrono::steady_clock;
 // The start of one row's latest sample, so that its next one keeps its distance.
 class RowStarts {
   public:
-    // Waits until sample `sample - 1` has started, then until `due` and `spacing` after it.
-    void wait_turn(int sample, Clock::time_point due, std::chrono::milliseconds spacing) {
+    // Waits until sample `sample - 1` has started, then until `due` and `spacing` after it;
+    // false when the check was cancelled meanwhile.
+    bool wait_turn(int sample, Clock::time_point due, std::chrono::milliseconds spacing,
+                   const CheckCancel* cancel) {
         Clock::time_point previous;
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -27,7 +29,11 @@ class RowStarts {
             previous = last_start_;
         }
         Clock::time_point at = sample == 0 ? due : std::max(due, previous + spacing);
+        if (cancel) {
+            return !cancel->wait_until(at);
+        }
         std::this_thread::sleep_until(at);
+        return true;
     }
 
     void mark_started(Clock::time_point at) {
@@ -55,21 +61,24 @@ void Probe::start_all(std::span<const std::string> addresses, const Sampling& sa
         Clock::time_point due = begin + sample * sampling.spacing;
         for (std::size_t row = 0; row < addresses.size(); ++row) {
             const std::string& address = addresses[row];
-            bool started = start_worker_thread([this, shared_settled, starts, &address, row, sample,
-                                                due, spacing = sampling.spacing] {
-                RowStarts& row_starts = (*starts)[row];
-                row_starts.wait_turn(sample, due, spacing);
-                row_starts.mark_started(Clock::now());
-                // A sample must be reported whatever happens, or the check would wait for
-                // it forever.
-                ProbeResult result;
-                try {
-                    result = measure(address);
-                } catch (const std::exception&) {
-                    result = std::nullopt;
-                }
-                (*shared_settled)(row, sample, result);
-            });
+            bool started =
+                start_worker_thread([this, shared_settled, starts, &address, row, sample, due,
+                                     spacing = sampling.spacing, cancel = sampling.cancel] {
+                    RowStarts& row_starts = (*starts)[row];
+                    bool turn = row_starts.wait_turn(sample, due, spacing, cancel.get());
+                    row_starts.mark_started(Clock::now());
+                    // A sample must be reported whatever happens, or the check would wait for
+                    // it forever.
+                    ProbeResult result;
+                    try {
+                        if (turn) {
+                            result = measure(address);
+                        }
+                    } catch (const std::exception&) {
+                        result = std::nullopt;
+                    }
+                    (*shared_settled)(row, sample, result);
+                });
             if (!started) {
                 (*starts)[row].mark_started(Clock::now());
                 (*shared_settled)(row, sample, std::nullopt);

@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "latency/check_cancel.h"
 
 namespace quorvi {
 
@@ -39,6 +42,9 @@ inline double milliseconds_of(std::chrono::steady_clock::duration elapsed) {
 struct Sampling {
     int count = 1;
     std::chrono::milliseconds spacing{200};
+    // Once raised, no sample starts and the ones in flight are reported lost at once (a sample
+    // the system is still measuring on a thread of its own ends within its limit).
+    std::shared_ptr<const CheckCancel> cancel = nullptr;
 };
 
 inline constexpr int kMaxSamples = 10;

@@ -70,8 +70,10 @@ for prefix in "${prefixes[@]}"; do
 done
 
 status=0
-python3 scripts/gui_scenarios.py --build "$build" --native "$native" --prefix "${prefixes[0]}" \
-    --scaled-prefix "${prefixes[1]}" --locales "$locales" --work "$work" "$@" || status=1
+for scenarios in scripts/gui_scenarios.py scripts/gui-scenarios/window_behaviour.py; do
+    python3 "$scenarios" --build "$build" --native "$native" --prefix "${prefixes[0]}" \
+        --scaled-prefix "${prefixes[1]}" --locales "$locales" --work "$work" "$@" || status=1
+done
 # The group menu and the workflow through it, in the same prefix and locales.
 WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/group-menu.sh "$build" \
     "$build/screenshots" "$@" || status=1

@@ -139,12 +139,15 @@ class Catalogue:
 
 
 class CatalogueServer:
-    """Serves each scenario's files; any other path answers 404. Records the paths asked for."""
+    """Serves each scenario's files; any other path answers 404. Records the paths asked for.
+    A held path is answered only once released (a download that takes its time)."""
 
     def __init__(self):
         self.routes = {}
         self.asked = []
         self.changed = threading.Condition()
+        self.held = set()
+        self.released = threading.Event()
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -158,6 +161,8 @@ class CatalogueServer:
                 with server.changed:
                     server.asked.append(path)
                     server.changed.notify_all()
+                if path in server.held:
+                    server.released.wait(60)
                 body = server.routes.get(path)
                 self.send_response(200 if body is not None else 404)
                 self.send_header("Content-Length", str(len(body or b"")))
@@ -171,10 +176,15 @@ class CatalogueServer:
     def url(self, path):
         return f"http://127.0.0.1:{self.http.server_address[1]}{path}"
 
-    def serve(self, routes):
+    def serve(self, routes, held=()):
         with self.changed:
             self.routes = dict(routes)
             self.asked = []
+            self.held = set(held)
+            self.released.clear()
+
+    def release(self):
+        self.released.set()
 
     def wait_asked(self, path, seconds=10):
         with self.changed:
@@ -593,8 +603,8 @@ SCENARIOS = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def main(scenarios=SCENARIOS, description=__doc__):
+    parser = argparse.ArgumentParser(description=description.splitlines()[0])
     for option in ("--build", "--native", "--prefix", "--scaled-prefix", "--locales", "--work"):
         parser.add_argument(option, required=True)
     parser.add_argument("names", nargs="*")
@@ -602,7 +612,7 @@ def main():
     session = Session(arguments)
     counts = {"PASS": 0, "FAIL": 0}
     began = time.monotonic()
-    for name, scenario, language, dpi in SCENARIOS:
+    for name, scenario, language, dpi in scenarios:
         if arguments.names and not any(part in name for part in arguments.names):
             continue
         session.language, session.dpi = language, dpi
@@ -612,6 +622,7 @@ def main():
             outcome, detail = "PASS", figures or ""
         except (Failure, subprocess.SubprocessError) as failure:
             outcome, detail = "FAIL", str(failure)
+            session.server.release()
             session.end_every_program()
         counts[outcome] += 1
         print(f"{outcome} {name} ({time.monotonic() - started:.1f} s)"

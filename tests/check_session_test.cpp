@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
+#include "latency/worker_thread.h"
 #include "test_listener.h"
 
 namespace quorvi {
@@ -15,11 +17,11 @@ namespace {
 // Answers "ms=N" addresses with N once released; anything else gets no answer.
 class HeldProbe : public Probe {
   public:
-    ~HeldProbe() override { gate_->mark_probe_gone(); }
-
     ProbeResult measure(const std::string& address) const override {
+        ++*in_flight_;
         std::unique_lock<std::mutex> lock(gate_->mutex);
-        gate_->changed.wait(lock, [this] { return gate_->open; });
+        gate_->opened.wait(lock, [this] { return gate_->open; });
+        --*in_flight_;
         if (address.starts_with("ms=")) {
             return std::stoi(address.substr(3));
         }
@@ -29,26 +31,16 @@ class HeldProbe : public Probe {
     // Shared with the probe's threads, which may outlive the probe.
     struct Gate {
         std::mutex mutex;
-        std::condition_variable changed;
+        std::condition_variable opened;
         bool open = false;
-        bool probe_gone = false;
         void release() {
             std::lock_guard<std::mutex> lock(mutex);
             open = true;
-            changed.notify_all();
-        }
-        void mark_probe_gone() {
-            std::lock_guard<std::mutex> lock(mutex);
-            probe_gone = true;
-            changed.notify_all();
-        }
-        // The session's run owns the probe to its very end, so the probe's going is the run's.
-        bool wait_for_probe_gone(std::chrono::seconds timeout) {
-            std::unique_lock<std::mutex> lock(mutex);
-            return changed.wait_for(lock, timeout, [this] { return probe_gone; });
+            opened.notify_all();
         }
     };
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    std::shared_ptr<std::atomic<int>> in_flight_ = std::make_shared<std::atomic<int>>(0);
 };
 
 CheckRequest request_for(std::vector<std::string> addresses) {
@@ -119,32 +111,49 @@ TEST(CheckSession, CancelReturnsAtOnceAndSilencesTheCallbacks) {
     EXPECT_EQ(late.count.load(), 0) << "no row or end reported after cancel";
 }
 
-TEST(CheckSession, TheRunOutlivesTheSessionOnItsOwnMemory) {
-    // Closing the window mid-check: the session and the window the callbacks fill go while the
-    // rows are still pending. The run still ends, and calls nothing once the session is gone; a
-    // touch of the window's freed memory also shows in the sanitizer builds.
+TEST(CheckSession, EndsOnlyAfterTheRunsThreads) {
+    // Closing the window mid-check: the session goes while samples are being measured. It
+    // returns only once every thread of the run has ended, so that none outlives the network
+    // session or the memory the callbacks point at.
     auto probe = std::make_unique<HeldProbe>();
     std::shared_ptr<HeldProbe::Gate> gate = probe->gate_;
-    auto late = std::make_shared<LateCalls>();
-    auto window_rows = std::make_unique<int>(0);
-    CheckCallbacks callbacks;
-    callbacks.on_row = [late, rows = window_rows.get()](std::size_t, const RowResult&) {
-        late->count_if_late();
-        ++*rows;
-    };
-    callbacks.on_finished = [late, rows = window_rows.get()](const CheckOutcome&) {
-        late->count_if_late();
-        ++*rows;
-    };
-    auto session = std::make_unique<CheckSession>(request_for({"ms=1", "silent"}), callbacks,
+    std::shared_ptr<std::atomic<int>> in_flight = probe->in_flight_;
+    LateCalls late;
+    auto session = std::make_unique<CheckSession>(request_for({"ms=1", "silent"}), late.callbacks(),
                                                   std::move(probe));
+    // Both rows' first samples are being measured when the session goes.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (in_flight->load() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(in_flight->load(), 2);
+    std::thread opener([gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate->release();
+    });
     session.reset();
-    late->cancelled = true;
-    window_rows.reset();
-    gate->release();
+    late.cancelled = true;
+    EXPECT_EQ(in_flight->load(), 0) << "a sample still being measured";
+    EXPECT_TRUE(wait_for_worker_threads(std::chrono::milliseconds(0))) << "a thread still runs";
+    opener.join();
+    EXPECT_EQ(late.count.load(), 0);
+}
 
-    ASSERT_TRUE(gate->wait_for_probe_gone(std::chrono::seconds(10))) << "the run did not end";
-    EXPECT_EQ(late->count.load(), 0) << "a row or the end reported after the session went";
+TEST(CheckSession, CancelWakesTheRunsWaits) {
+    // Every row silent with a long limit: only the cancellation can end the run early.
+    SilentListener filtered("127.0.0.4");
+    ASSERT_TRUE(filtered.silent());
+    CheckRequest request = request_for(std::vector<std::string>(40, "127.0.0.4"));
+    request.port = filtered.port();
+    request.limit = std::chrono::milliseconds(10000);
+    auto session = std::make_unique<CheckSession>(request, CheckCallbacks{});
+    // Whenever it comes, the cancellation ends the run; a moment in, connections are open and
+    // later samples wait for their turn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto started = std::chrono::steady_clock::now();
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(wait_for_worker_threads(std::chrono::milliseconds(0)));
 }
 
 // Answers every sample with the figure its address is given, or not at all.

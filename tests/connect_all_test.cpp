@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -35,9 +36,16 @@ class ScriptedConnections final : public ConnectionRequests {
 
     Clock::time_point now() const { return now_; }
     const std::vector<std::size_t>& abandoned() const { return abandoned_; }
+    const std::vector<std::size_t>& started() const { return started_; }
+    // Runs as each request starts.
+    std::function<void(std::size_t id)> on_start;
 
     std::optional<Clock::time_point> start(std::size_t id, const IpAddress&,
                                            std::uint16_t) override {
+        started_.push_back(id);
+        if (on_start) {
+            on_start(id);
+        }
         now_ += setup_;
         const RowScript& row = script_.at(id);
         if (!row.starts) {
@@ -75,6 +83,7 @@ class ScriptedConnections final : public ConnectionRequests {
     Clock::time_point now_{};
     std::multimap<Clock::time_point, Settled> due_;
     std::vector<std::size_t> abandoned_;
+    std::vector<std::size_t> started_;
 };
 
 struct Outcome {
@@ -217,6 +226,35 @@ TEST(SampleSchedule, DueTogetherAndASpacingAfterTheRowsLastStart) {
     EXPECT_EQ(take(begin + milliseconds(551)), (Taken{0, 2, milliseconds(551)}));
     EXPECT_EQ(take(begin + milliseconds(560)), (Taken{1, 2, milliseconds(551)}));
     EXPECT_FALSE(schedule.next().has_value());
+}
+
+// A check cancelled while its first round is being started: no request starts after it, the
+// open ones are given up, and every sample of every row is reported once, as lost, at once.
+TEST(ConnectAll, ACancellationStopsTheStartsAndSettlesEverySample) {
+    constexpr int kSamples = 4;
+    auto cancel = std::make_shared<CheckCancel>();
+    const Sampling sampling{kSamples, milliseconds(50), cancel};
+    const std::vector<RowScript> script(3 * kSamples, kNeverSettles);
+    ScriptedConnections connections(milliseconds(10), script);
+    connections.on_start = [&cancel](std::size_t id) {
+        if (id == kSamples) {  // row 1's first sample
+            cancel->raise();
+        }
+    };
+    std::vector<std::optional<IpAddress>> targets(3, parse_ip_address("127.0.0.1"));
+    std::vector<std::vector<int>> reports(3, std::vector<int>(kSamples, 0));
+    connect_all(
+        connections, targets, 443, milliseconds(10000), sampling,
+        [&](std::size_t row, int sample, ProbeResult result) {
+            EXPECT_FALSE(result.has_value()) << row << "/" << sample;
+            ++reports.at(row).at(static_cast<std::size_t>(sample));
+        },
+        [&connections] { return connections.now(); });
+
+    EXPECT_EQ(connections.started(), (std::vector<std::size_t>{0, kSamples}));
+    EXPECT_EQ(connections.abandoned(), (std::vector<std::size_t>{0, kSamples}));
+    EXPECT_EQ(reports, std::vector<std::vector<int>>(3, std::vector<int>(kSamples, 1)));
+    EXPECT_EQ(connections.now() - Clock::time_point{}, milliseconds(20)) << "no wait after it";
 }
 
 }  // namespace

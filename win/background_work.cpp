@@ -9,11 +9,11 @@
 
 namespace quorvi::win {
 
-void run_in_background(const std::function<void()>& work) {
+bool run_in_background(const std::function<void()>& work) {
     UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!finished) {
         work();  // no event to wait for: do the work here, as a window without workers would
-        return;
+        return true;
     }
     std::exception_ptr failure;
     std::thread worker([&] {
@@ -25,16 +25,18 @@ void run_in_background(const std::function<void()>& work) {
         SetEvent(finished.get());
     });
     HANDLE waited = finished.get();
-    // A quit met meanwhile ends the process there: the worker still holds what this frame owns,
-    // and ending stops it before anything is released under it.
-    while (MsgWaitForMultipleObjectsEx(1, &waited, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) !=
-           WAIT_OBJECT_0) {
-        process_pending_events();
+    bool going_on = true;
+    // After a quit no message is handled any more: the worker still holds what this frame owns,
+    // so the wait goes on for it alone, and the caller unwinds to the message loop.
+    while (going_on && MsgWaitForMultipleObjectsEx(1, &waited, INFINITE, QS_ALLINPUT,
+                                                   MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+        going_on = process_pending_events();
     }
     worker.join();
     if (failure) {
         std::rethrow_exception(failure);
     }
+    return going_on;
 }
 
 void call_on_window_thread(HWND window, const std::function<void()>& call) {

@@ -14,9 +14,10 @@ inline constexpr UINT kCallOnWindowThread = WM_APP + 1;
 inline constexpr UINT kPostedCall = WM_APP + 2;
 
 // Runs `work` on a worker thread while the calling (user-interface) thread goes on processing
-// its messages; returns when the work has ended, rethrowing what it threw. The process ends at
-// once, with exit code 0, when the program is closed meanwhile.
-void run_in_background(const std::function<void()>& work);
+// its messages; returns when the work has ended, rethrowing what it threw. False when the
+// program was closed meanwhile: the caller unwinds without showing anything more, and the
+// message loop ends the program.
+[[nodiscard]] bool run_in_background(const std::function<void()>& work);
 
 // From a worker thread: runs `call` on `window`'s thread and returns when it has ended.
 // post_to_window_thread returns at once; a call the window never gets to is dropped.

@@ -1,6 +1,8 @@
 #include "win/check_run.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -22,6 +24,7 @@ constexpr int kDelayColumn = 2;
 constexpr int kLossColumn = 3;
 constexpr int kJitterColumn = 4;
 constexpr std::chrono::milliseconds kProgressStep{100};
+constexpr std::size_t kRowsPerShow = 200;
 
 // The warning row of the notice list starts with the mark the flagged rows carry.
 std::string warning_notice(std::string_view warning) {
@@ -57,12 +60,15 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
     void wake() {
         if (!wake_pending) {
             wake_pending = true;
-            post_to_window_thread(window.handle(), [weak = weak_from_this()] {
-                if (auto self = weak.lock()) {
-                    self->show();
-                }
-            });
+            post_show();
         }
+    }
+    void post_show() {
+        post_to_window_thread(window.handle(), [weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                self->show();
+            }
+        });
     }
 
     // The window's thread: writes what was kept into the list and the progress into the tips
@@ -73,9 +79,18 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
         std::optional<CheckOutcome> finished;
         {
             std::lock_guard lock(mutex);
-            shown.swap(rows);
-            finished.swap(outcome);
-            wake_pending = false;
+            // A few hundred rows at a time: under Wine a thousand take most of a second, and a
+            // close of the window waits behind them.
+            auto taken = static_cast<std::ptrdiff_t>(std::min(rows.size(), kRowsPerShow));
+            shown.assign(std::make_move_iterator(rows.begin()),
+                         std::make_move_iterator(rows.begin() + taken));
+            rows.erase(rows.begin(), rows.begin() + taken);
+            if (rows.empty()) {
+                finished.swap(outcome);
+                wake_pending = false;
+            } else {
+                post_show();  // the rest after what else came meanwhile
+            }
         }
         for (const auto& [row, result] : shown) {
             int index = static_cast<int>(row);
@@ -126,15 +141,28 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
 };
 
 CheckRun::~CheckRun() {
+    stop();
+}
+
+void CheckRun::stop() {
     session_.reset();
+}
+
+void CheckRun::cancel() {
+    if (session_) {
+        session_->cancel();
+    }
 }
 
 void CheckRun::start(MainWindow& window, CheckRequest request, std::string progress_label) {
     session_.reset();  // a finished run's session; no callback of it comes after this
     results_ =
         std::make_shared<Results>(window, std::move(progress_label), request.addresses.size());
-    wchar_t tips[512] = {};
-    GetWindowTextW(window.control(kStatusLabel), tips, static_cast<int>(std::size(tips)));
+    // Tips may run to many lines: read whole, however long.
+    HWND tips_line = window.control(kStatusLabel);
+    std::wstring tips(static_cast<std::size_t>(GetWindowTextLengthW(tips_line)) + 1, L'\0');
+    tips.resize(static_cast<std::size_t>(
+        GetWindowTextW(tips_line, tips.data(), static_cast<int>(tips.size()))));
     results_->tips = utf8_from_wide(tips);
     remove_warning_notices(window);
     EnableWindow(window.handle(), FALSE);

@@ -31,6 +31,12 @@ class CheckRun {
     // progress in the tips line ("Measuring... 12/40").
     void start(MainWindow& window, CheckRequest request, std::string progress_label);
 
+    // Cancels a run in progress and waits for its threads (within a sample's limit); nothing of
+    // it reaches the window afterwards.
+    void stop();
+    // Cancels without waiting: the run winds down meanwhile, and stop() or the end waits.
+    void cancel();
+
   private:
     // What the session's threads hand over and the window's thread shows. Messages already
     // posted refer to it weakly, so that a run that has gone is never touched.

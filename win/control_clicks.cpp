@@ -8,6 +8,11 @@
 namespace quorvi::win {
 
 void handle_control_click(ControlId control, MainWindow& window, ProgramState& state) {
+    // A click that reached the window while it takes no input (posted before it was disabled,
+    // or from another program) runs nothing, nor does one before the catalogue is there.
+    if (!IsWindowEnabled(window.handle()) || !state.catalogue) {
+        return;
+    }
     switch (control) {
         case kCheckButton:
             check_addresses(window, state);

@@ -26,11 +26,13 @@ class BatchedRedraw {
     // Whether a batch is due: the rows added since the last one are to be shown.
     bool due() const { return std::chrono::steady_clock::now() - shown_ >= kRowBatch; }
 
-    // Repaints the rows added since the last batch and processes the pending events.
-    void show_rows_and_process_events() {
+    // Repaints the rows added since the last batch and processes the pending events; false
+    // when the program was closed meanwhile.
+    bool show_rows_and_process_events() {
         resume();
-        process_pending_events();
+        bool going_on = process_pending_events();
         pause();
+        return going_on;
     }
 
   private:
@@ -60,7 +62,11 @@ void show_entry(MainWindow& window, EntryView view, const LocationDatabase* loca
     addresses.delete_all_rows();
     {
         BatchedRedraw redraw(addresses.handle());
+        bool closed = false;
         auto add_row = [&](std::size_t added, std::size_t total) {
+            if (closed) {
+                return;  // the list is gone: the rows left have nowhere to go
+            }
             const AddressRow& row = view.rows[added - 1];
             int index = addresses.insert_row(row.address);
             addresses.set_cell_text(index, 1, row.location);
@@ -68,7 +74,7 @@ void show_entry(MainWindow& window, EntryView view, const LocationDatabase* loca
             // under Wine each pass costs more than adding the row.
             if (redraw.due() || added == total) {
                 window.set_notice(0, messages.loading(added, total));
-                redraw.show_rows_and_process_events();
+                closed = !redraw.show_rows_and_process_events();
             }
         };
         if (locations) {

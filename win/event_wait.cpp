@@ -6,24 +6,28 @@
 
 namespace quorvi::win {
 
-void process_pending_events() {
+bool process_pending_events() {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            ExitProcess(static_cast<UINT>(message.wParam));
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
         }
         dispatch_message(message);
     }
+    return true;
 }
 
-void wait_processing_events(std::chrono::milliseconds duration) {
+bool wait_processing_events(std::chrono::milliseconds duration) {
     auto deadline = std::chrono::steady_clock::now() + duration;
     for (;;) {
-        process_pending_events();
+        if (!process_pending_events()) {
+            return false;
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            return;
+            return true;
         }
         MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);

@@ -5,12 +5,13 @@
 
 namespace quorvi::win {
 
-// Handles the messages waiting now. When the program was closed meanwhile (WM_QUIT), it ends
-// here with the quit code, as the message loop would end it: the caller still holds state that
-// belongs to the window that is gone.
-void process_pending_events();
+// Handles the messages waiting now; false when the program was closed (WM_QUIT). The quit is
+// posted again for the message loop, which ends the program once the caller has unwound: the
+// caller still holds state that its own frames must let go of.
+[[nodiscard]] bool process_pending_events();
 
-// Waits `duration` while the messages that arrive are handled.
-void wait_processing_events(std::chrono::milliseconds duration);
+// Waits `duration` while the messages that arrive are handled; false, at once, when the program
+// was closed meanwhile.
+[[nodiscard]] bool wait_processing_events(std::chrono::milliseconds duration);
 
 }  // namespace quorvi::win

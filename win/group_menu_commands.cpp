@@ -25,7 +25,7 @@ constexpr std::chrono::milliseconds kModeSwitchPause{1000};
 }  // namespace
 
 void GroupMenuCommands::run(std::int32_t command_id) {
-    if (showing_entry_ || !state_.catalogue) {
+    if (showing_entry_ || !state_.catalogue || !IsWindowEnabled(window_.handle())) {
         return;
     }
     if (command_id == kCommandCopyHosts && !copy_hosts()) {
@@ -69,7 +69,8 @@ void GroupMenuCommands::switch_check_mode() {
     clear_check_figures(window_);
     show_message(messages().mode_switched(mode), kModeSwitchTitle.in(state_.language),
                  BoxIcon::Information);
-    wait_processing_events(kModeSwitchPause);
+    // A close meanwhile shows in the window being gone, which run() looks at.
+    static_cast<void>(wait_processing_events(kModeSwitchPause));
 }
 
 void GroupMenuCommands::search_entry(std::int32_t command_id) {

@@ -44,7 +44,9 @@ void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
     CheckedHostsAction done;
     {
         WindowInputPause pause(window.handle());
-        run_in_background([&] { done = act(); });
+        if (!run_in_background([&] { done = act(); })) {
+            return;  // closed meanwhile: the file is written, nobody is left to tell
+        }
     }
     const HostsActionResult& result = done.result;
 
@@ -77,7 +79,7 @@ void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
         state.after_apply();
     }
     WindowInputPause pause(window.handle());
-    wait_processing_events(kPauseAfterRewrite);
+    static_cast<void>(wait_processing_events(kPauseAfterRewrite));  // nothing follows either way
 }
 
 }  // namespace

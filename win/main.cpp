@@ -28,14 +28,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     quorvi::automation::ComApartment apartment;
     quorvi::NetworkSession network;
 
-    quorvi::win::ProgramState state;
     quorvi::win::MainWindow window;
     if (!window.create(instance)) {
         return 1;
     }
+    // Declared after the window, so that a check still running when the window closes is
+    // cancelled and its threads have ended before the window and the network session go.
+    quorvi::win::ProgramState state;
     window.set_click_handler([&window, &state](quorvi::win::ControlId control) {
         handle_control_click(control, window, state);
     });
+    window.set_close_handler([&state] { state.check_run.cancel(); });
+    window.set_session_end_handler([&state] { state.check_run.stop(); });
     window.show(show_command);
     // Declared after the window, so that it lets go of the window before the window goes.
     quorvi::win::WindowGroupMenu group_menu(window, state);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "support/wide_text.h"
@@ -11,13 +12,15 @@
 #include "win/message_box.h"
 #include "win/program_resources.h"
 #include "win/resource_ids.h"
+#include "win/tips_line.h"
 #include "win/windows_text.h"
 
 namespace quorvi::win {
 
 namespace {
 
-constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kMainWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 // How far inside the focused control the keyboard opens the menu, at 96 DPI.
 constexpr int kKeyboardMenuInset = 8;
 
@@ -76,6 +79,7 @@ bool MainWindow::create(HINSTANCE instance) {
     for (const ButtonIcon& button : kButtonIcons) {
         make_icon_button(control(button.button));
     }
+    attach_tips_line(control(kStatusLabel));
     hosts_rows_.attach(control(kHostsList));
     notice_rows_.attach(control(kNoticeList));
     start_icon_.attach(control(kStartIcon));
@@ -140,26 +144,57 @@ void MainWindow::create_controls(HINSTANCE instance) {
 }
 
 void MainWindow::apply_layout() {
-    // The controls take the new font before the old one is deleted.
+    // The controls take the new font before the old one is deleted, and before they are
+    // placed: the tips line's height follows its lines.
     UniqueFont font = create_control_font(scale_.dpi());
     for (const ControlLayout& layout : kMainWindowControls) {
-        HWND child = control(layout.id);
-        const RECT& bounds = layout.bounds;
-        SetWindowPos(child, nullptr, scale_(bounds.left), scale_(bounds.top),
-                     scale_(bounds.right - bounds.left), scale_(bounds.bottom - bounds.top),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-        for (std::size_t column = 0; column < layout.columns.size(); ++column) {
-            ListView_SetColumnWidth(child, static_cast<int>(column),
-                                    scale_(layout.columns[column].width));
-        }
+        SendMessageW(control(layout.id), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
     font_ = std::move(font);
+    place_controls();
     window_icons_.apply(handle(), instance_, scale_.dpi());
     set_button_icons();
     start_icon_.load(resource_bytes(instance_, QUORVI_PICTURE_START_REST, RT_RCDATA),
                      resource_bytes(instance_, QUORVI_PICTURE_START_HOVER, RT_RCDATA));
     decode_advert_picture();
+}
+
+SIZE MainWindow::extra_client_size() const {
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(handle(), &outer);
+    GetClientRect(handle(), &client);
+    // The frame is as thick at any size, so the smallest client area is the smallest window
+    // less the frame.
+    int frame_width = (outer.right - outer.left) - client.right;
+    int frame_height = (outer.bottom - outer.top) - client.bottom;
+    return SIZE{std::max<LONG>(0, client.right + frame_width - scale_(kMainWindowSize.cx)),
+                std::max<LONG>(0, client.bottom + frame_height - scale_(kMainWindowSize.cy))};
+}
+
+void MainWindow::place_controls() {
+    SIZE extra = extra_client_size();
+    for (const ControlLayout& layout : kMainWindowControls) {
+        HWND child = control(layout.id);
+        const RECT& bounds = layout.bounds;
+        RECT scaled{scale_(bounds.left), scale_(bounds.top), scale_(bounds.right),
+                    scale_(bounds.bottom)};
+        RECT placed = stretched(scaled, layout.stretch, extra);
+        if (layout.id == kStatusLabel) {
+            placed = whole_lines_in(child, placed);
+        }
+        // Not copied: the controls that grow repaint whole anyway, and a moved picture or
+        // button copied by the system has shown stale pieces under Wine.
+        SetWindowPos(child, nullptr, placed.left, placed.top, placed.right - placed.left,
+                     placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+        // The columns share a wider list as they share the narrowest one.
+        int width = scaled.right - scaled.left;
+        int grown = placed.right - placed.left;
+        for (std::size_t column = 0; column < layout.columns.size(); ++column) {
+            ListView_SetColumnWidth(child, static_cast<int>(column),
+                                    MulDiv(scale_(layout.columns[column].width), grown, width));
+        }
+    }
 }
 
 void MainWindow::set_button_icons() {
@@ -308,6 +343,18 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
                 return TRUE;
             }
             break;
+        case WM_GETMINMAXINFO: {
+            // Never smaller than the layout's own size, at which every control fits.
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+            limits->ptMinTrackSize = {scale_(kMainWindowSize.cx), scale_(kMainWindowSize.cy)};
+            return 0;
+        }
+        case WM_SIZE:
+            // Minimized, the window keeps its controls where they were for its return.
+            if (wparam != SIZE_MINIMIZED && controls_[0]) {
+                place_controls();
+            }
+            return 0;
         case WM_DPICHANGED: {
             // Moved to a monitor with another DPI: take the suggested rectangle, lay out anew.
             scale_ = DpiScale(HIWORD(wparam));
@@ -318,9 +365,20 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             apply_layout();
             return 0;
         }
+        case WM_ENDSESSION:
+            if (wparam) {
+                if (on_session_end_) {
+                    on_session_end_();
+                }
+                DestroyWindow(handle());
+            }
+            return 0;
         case WM_DESTROY:
             // Boxes shown from now on have no window to stay above.
             set_message_box_owner(nullptr);
+            if (on_close_) {
+                on_close_();
+            }
             // Closing the main window ends the program with exit code 0.
             PostQuitMessage(0);
             return 0;

@@ -53,6 +53,15 @@ class MainWindow : public WindowBase {
     // Gives the buttons their tooltips and the controls without a caption their accessible
     // names, in `language`.
     void describe_controls(Language language);
+    // Told when the window closes, before its controls go, so that background work can begin
+    // to wind down meanwhile.
+    void set_close_handler(std::function<void()> handler) { on_close_ = std::move(handler); }
+    // Told when the user's session ends (log-off, shutdown): the system may end the process as
+    // soon as the window has answered, so the handler stops the background work there and then.
+    // The window then closes as if closed by the user.
+    void set_session_end_handler(std::function<void()> handler) {
+        on_session_end_ = std::move(handler);
+    }
 
     // The hidden hosts list shows these lines; it asks for them as it needs them, so even a
     // hosts file of a hundred thousand lines costs one call.
@@ -80,6 +89,10 @@ class MainWindow : public WindowBase {
     // Places every control and sets fonts, column widths, icons and pictures for the window's
     // current DPI.
     void apply_layout();
+    // Places every control and sizes the lists' columns for the window's size and DPI.
+    void place_controls();
+    // How much wider and taller the client area is than at the smallest window size.
+    SIZE extra_client_size() const;
     void set_button_icons();
     // Decodes the advert's bytes anew for the control's size.
     void decode_advert_picture();
@@ -92,6 +105,8 @@ class MainWindow : public WindowBase {
     WindowMenu* menu_ = nullptr;
     ButtonTips tips_;
     HWND focused_control_ = nullptr;
+    std::function<void()> on_close_;
+    std::function<void()> on_session_end_;
     VirtualRows hosts_rows_;
     VirtualRows notice_rows_;
     WindowIcons window_icons_;

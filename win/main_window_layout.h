@@ -13,7 +13,8 @@
 
 namespace quorvi::win {
 
-// Outer size and position of the main window at 96 DPI.
+// Outer size and position of the main window at 96 DPI; the size is also the smallest the user
+// can make it.
 inline constexpr POINT kMainWindowPosition{50, 50};
 inline constexpr SIZE kMainWindowSize{649, 419};
 
@@ -39,6 +40,23 @@ struct ColumnLayout {
     int width;
 };
 
+// How a control follows a window larger than its smallest size: the percentage of the extra
+// width that each of its left and right edges moves by, and of the extra height for its top and
+// bottom edges.
+struct Stretch {
+    int left, top, right, bottom;
+};
+inline constexpr Stretch kStaysPut{0, 0, 0, 0};
+inline constexpr Stretch kFollowsBottomLeft{0, 100, 0, 100};
+
+// `bounds` placed in a client area `extra` larger than the smallest.
+inline constexpr RECT stretched(const RECT& bounds, const Stretch& stretch, SIZE extra) {
+    return RECT{bounds.left + extra.cx * stretch.left / 100,
+                bounds.top + extra.cy * stretch.top / 100,
+                bounds.right + extra.cx * stretch.right / 100,
+                bounds.bottom + extra.cy * stretch.bottom / 100};
+}
+
 struct ControlLayout {
     ControlId id;
     const wchar_t* window_class;
@@ -46,6 +64,7 @@ struct ControlLayout {
     RECT bounds;               // left, top, right, bottom in client coordinates at 96 DPI
     std::string_view caption;  // UTF-8
     std::span<const ColumnLayout> columns;
+    Stretch stretch = kStaysPut;
 };
 
 // Wide enough for a dotted quad, the median, loss and jitter without scrolling sideways, with
@@ -66,39 +85,89 @@ inline constexpr DWORD kHiddenReportList = WS_CHILD | WS_BORDER | LVS_REPORT;
 inline constexpr DWORD kReportList =
     kHiddenReportList | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS;
 inline constexpr DWORD kIconButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+// An entry's tips may run to many lines: the tips line scrolls through them.
+inline constexpr DWORD kTipsText =
+    kChild | ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
 
-// The status label is placed relative to the tips box (9, 12 inside a box at 6, 308); it is a
-// child of the main window so that its clicks and colours reach the window directly.
+// A larger window goes to the two lists, half its width to each; the picture, the tips and the
+// buttons keep their height and stay at the bottom, the picture at the right.
+inline constexpr Stretch kAddressListStretch{0, 0, 50, 100};
+inline constexpr Stretch kNoticeListStretch{50, 0, 100, 100};
+inline constexpr Stretch kFollowsBottomRight{100, 100, 100, 100};
+inline constexpr Stretch kTipsStretch{0, 100, 100, 100};
+
+// The status label, the tips line, is placed relative to the tips box (9, 12 inside a box at 6,
+// 308); it is a child of the main window so that its colours and presses reach the window
+// directly.
 inline constexpr std::array<ControlLayout, 13> kMainWindowControls{{
     {kAddressList, WC_LISTVIEWW, kReportList | WS_TABSTOP | LVS_SINGLESEL,
-     layout_bounds(5, 6, 355, 298), "", kAddressColumns},
+     layout_bounds(5, 6, 355, 298), "", kAddressColumns, kAddressListStretch},
     // An entry may have thousands of domain names: the notice list's rows live in the program.
     {kNoticeList, WC_LISTVIEWW, kReportList | LVS_NOSORTHEADER | LVS_OWNERDATA,
-     layout_bounds(366, 6, 272, 202), "", kNoticeColumns},
+     layout_bounds(366, 6, 272, 202), "", kNoticeColumns, kNoticeListStretch},
     {kAdvertPicture,
      WC_STATICW,
      kChild | SS_BITMAP | SS_NOTIFY,
      layout_bounds(366, 213, 272, 92),
      "",
-     {}},
-    {kTipsBox, WC_BUTTONW, kChild | BS_GROUPBOX, layout_bounds(6, 308, 634, 36), "Tips", {}},
+     {},
+     kFollowsBottomRight},
+    {kTipsBox,
+     WC_BUTTONW,
+     kChild | BS_GROUPBOX,
+     layout_bounds(6, 308, 634, 36),
+     "Tips",
+     {},
+     kTipsStretch},
     {kStatusLabel,
-     WC_STATICW,
-     kChild | SS_LEFT | SS_NOTIFY | SS_NOPREFIX,
+     WC_EDITW,
+     kTipsText,
      layout_bounds(6 + 9, 308 + 12, 617, 22),
      "Quorvi Hosts Editor | Ver: " QUORVI_VERSION_TEXT " | By.Morlintax",
-     {}},
-    {kStartIcon, WC_STATICW, kChild | SS_NOTIFY, layout_bounds(8, 346, 38, 40), "", {}},
-    {kCheckButton, WC_BUTTONW, kIconButton, layout_bounds(56, 350, 104, 32), "检测延迟", {}},
-    {kApplyButton, WC_BUTTONW, kIconButton, layout_bounds(173, 350, 104, 32), "应用选中IP", {}},
-    {kCleanButton, WC_BUTTONW, kIconButton, layout_bounds(290, 350, 104, 32), "清除hosts", {}},
+     {},
+     kTipsStretch},
+    {kStartIcon,
+     WC_STATICW,
+     kChild | SS_NOTIFY,
+     layout_bounds(8, 346, 38, 40),
+     "",
+     {},
+     kFollowsBottomLeft},
+    {kCheckButton,
+     WC_BUTTONW,
+     kIconButton,
+     layout_bounds(56, 350, 104, 32),
+     "检测延迟",
+     {},
+     kFollowsBottomLeft},
+    {kApplyButton,
+     WC_BUTTONW,
+     kIconButton,
+     layout_bounds(173, 350, 104, 32),
+     "应用选中IP",
+     {},
+     kFollowsBottomLeft},
+    {kCleanButton,
+     WC_BUTTONW,
+     kIconButton,
+     layout_bounds(290, 350, 104, 32),
+     "清除hosts",
+     {},
+     kFollowsBottomLeft},
     {kHostsNotepadButton,
      WC_BUTTONW,
      kIconButton,
      layout_bounds(407, 350, 104, 32),
      "编辑hosts",
-     {}},
-    {kBlogButton, WC_BUTTONW, kIconButton, layout_bounds(524, 350, 104, 32), "关于/更新", {}},
+     {},
+     kFollowsBottomLeft},
+    {kBlogButton,
+     WC_BUTTONW,
+     kIconButton,
+     layout_bounds(524, 350, 104, 32),
+     "关于/更新",
+     {},
+     kFollowsBottomLeft},
     // Working stores the user never sees: never shown, and placed below and right of the
     // visible area. The hosts list holds a whole hosts file, so its rows live in the program and
     // the list asks for them.

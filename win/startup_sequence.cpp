@@ -132,8 +132,15 @@ bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
                          state.language == Language::EN ? BoxIcon::Error : BoxIcon::Information);
         });
     };
+    // No command may run before the catalogue is there: the window repaints meanwhile but takes
+    // no input.
     CatalogueLoad load;
-    run_in_background([&] { load = load_catalogue(options.sources, loading); });
+    {
+        WindowInputPause pause(window.handle());
+        if (!run_in_background([&] { load = load_catalogue(options.sources, loading); })) {
+            return false;
+        }
+    }
     if (load.status != CatalogueLoad::Status::Loaded) {
         show_message(messages.catalogue_failure(load), kFailedTitle, BoxIcon::Error);
         return false;
@@ -153,7 +160,9 @@ bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
     Advert advert;
     {
         WindowInputPause pause(window.handle());
-        run_in_background([&] { advert = load_advert(state, options, default_advert); });
+        if (!run_in_background([&] { advert = load_advert(state, options, default_advert); })) {
+            return false;
+        }
     }
     if (advert.picture) {
         window.show_advert_picture(*advert.picture);

@@ -10,8 +10,9 @@
 
 namespace quorvi::win {
 
-// False when the program must end (after the user confirmed the message saying why). The
-// downloads run on a worker thread while the window goes on processing its messages.
+// False when the program must end: after the user confirmed the message saying why, or when it
+// was closed meanwhile. The downloads run on a worker thread while the window goes on
+// processing its messages, taking no input.
 bool run_startup_sequence(MainWindow& window, const ProgramOptions& options,
                           std::string_view default_advert, ProgramState& state,
                           WindowGroupMenu& group_menu);

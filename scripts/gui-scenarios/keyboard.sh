@@ -181,10 +181,11 @@ focus_drawn() {
 
 # The text of the tooltip that shows while the mouse rests on CONTROL, once it says EXPECTED (it
 # may show the previous tool's text for a moment). Wine's tooltips now and then miss a single move
-# onto a tool, so the mouse comes again from outside, up to three times.
+# onto a tool, the more so on a busy machine, so the mouse comes again from outside, up to five
+# times.
 tooltip_of() {
     local seen
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4 5; do
         drive hover 0 >/dev/null
         drive --within 5000 wait-no-tooltip >/dev/null
         drive hover "$1" >/dev/null

@@ -49,6 +49,18 @@
 //                                      "vertical", one a line
 //   gui_driver close                   closes the main window, waits for the program to end
 //                                      and prints its exit code
+//   gui_driver timed-close             the same, printing the exit code and the milliseconds
+//                                      from the close to the process's end
+//   gui_driver end-session             tells the main window that the user's session ends, as
+//                                      a log-off does, and prints as timed-close does
+//   gui_driver enabled                 "yes" or "no": whether the main window takes input
+//   gui_driver place ID                left, top, right and bottom of control ID in the main
+//                                      window's client pixels
+//   gui_driver column-widths ID        the widths of list view ID's columns, one a line
+//   gui_driver resize W H              sets the main window's outer size
+//   gui_driver scroll-lines ID         edit box ID's line count, then "shown" or "hidden":
+//                                      whether its last line comes whole into view when it is
+//                                      scrolled down a line at a time
 //   gui_driver launch PROGRAM [ARG...] starts PROGRAM, waits for its first message box and
 //                                      prints the milliseconds from the start to the box
 //   gui_driver key NAME...             real key presses, one after the other, to the window in
@@ -85,10 +97,12 @@
 #include "tests/gui/desktop_actions.h"
 #include "tests/gui/focus_and_boxes.h"
 #include "tests/gui/keyboard_input.h"
+#include "tests/gui/program_closing.h"
 #include "tests/gui/program_windows.h"
 #include "tests/gui/remote_list_view.h"
 #include "tests/gui/remote_menu.h"
 #include "tests/gui/screen_colour.h"
+#include "tests/gui/window_geometry.h"
 
 namespace {
 
@@ -278,14 +292,56 @@ HWND top_level_window(const std::string& class_name) {
     return FindWindowW(wide_from_utf8(class_name).c_str(), nullptr);
 }
 
-int close_program() {
+// Closes the program and prints its exit code, with `timed` the milliseconds its end took too.
+int close_program(quorvi::gui_test::Closing closing, bool timed) {
     HWND program = wait_for_window(main_window);
     if (!program) {
         return timed_out("no main window came");
     }
-    UniqueHandle process = open_process_of(program);
-    PostMessageW(program, WM_CLOSE, 0, 0);
-    return print_exit_code(process);
+    auto end = quorvi::gui_test::end_program(program, closing, within);
+    if (!end) {
+        return timed_out("the program did not end");
+    }
+    print(std::to_string(end->exit_code) +
+          (timed ? " " + std::to_string(end->took.count()) : std::string()) + "\n");
+    return 0;
+}
+
+// The layout's own commands: where controls lie, how wide columns are, the window's size.
+int geometry_command(const std::vector<std::string>& arguments) {
+    const std::string& command = arguments[0];
+    if (command == "resize") {
+        HWND program = wait_for_window(main_window);
+        return program && quorvi::gui_test::resize_window(program, std::atoi(arguments[1].c_str()),
+                                                          std::atoi(arguments[2].c_str()))
+                   ? 0
+                   : fail("the window could not be resized");
+    }
+    HWND control = program_control(arguments[1]);
+    if (!control) {
+        return timed_out("no such control came");
+    }
+    if (command == "place") {
+        std::optional<RECT> place = quorvi::gui_test::control_place(control);
+        if (!place) {
+            return fail("the control's place could not be read");
+        }
+        print(std::to_string(place->left) + " " + std::to_string(place->top) + " " +
+              std::to_string(place->right) + " " + std::to_string(place->bottom) + "\n");
+        return 0;
+    }
+    if (command == "column-widths") {
+        for (int width : quorvi::gui_test::column_widths(control)) {
+            print(std::to_string(width) + "\n");
+        }
+        return 0;
+    }
+    auto lines = quorvi::gui_test::scroll_through_lines(control);
+    if (!lines) {
+        return fail("the control is no multi-line edit box");
+    }
+    print(std::to_string(lines->count) + (lines->last_line_shown ? " shown\n" : " hidden\n"));
+    return 0;
 }
 
 int print_size(const std::vector<std::string>& arguments) {
@@ -609,8 +665,21 @@ int run(std::vector<std::string> arguments) {
               (style & WS_VSCROLL ? "vertical\n" : ""));
         return 0;
     }
-    if (command == "close" && count == 1) {
-        return close_program();
+    if ((command == "close" || command == "timed-close" || command == "end-session") &&
+        count == 1) {
+        return close_program(command == "end-session" ? quorvi::gui_test::Closing::SessionEnd
+                                                      : quorvi::gui_test::Closing::Close,
+                             command != "close");
+    }
+    if (command == "enabled" && count == 1) {
+        HWND program = wait_for_window(main_window);
+        print(program ? (IsWindowEnabled(program) ? "yes\n" : "no\n") : "");
+        return program ? 0 : timed_out("no main window came");
+    }
+    if (((command == "place" || command == "column-widths" || command == "scroll-lines") &&
+         count == 2) ||
+        (command == "resize" && count == 3)) {
+        return geometry_command(arguments);
     }
     if (command == "launch" && count >= 2) {
         return launch({arguments.begin() + 1, arguments.end()});

@@ -67,7 +67,7 @@ TEST_F(CheckRunTest, WritesEachResultThenOrdersTheRowsFastestFirst) {
     EXPECT_FALSE(IsWindowEnabled(window_.handle())) << "no input while measuring";
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!IsWindowEnabled(window_.handle()) && std::chrono::steady_clock::now() < deadline) {
-        wait_processing_events(std::chrono::milliseconds(20));
+        ASSERT_TRUE(wait_processing_events(std::chrono::milliseconds(20)));
     }
     ASSERT_TRUE(IsWindowEnabled(window_.handle())) << "the run ended";
 
@@ -93,7 +93,7 @@ TEST_F(CheckRunTest, AModeSwitchEmptiesTheFigures) {
     check_addresses(window_, state);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!IsWindowEnabled(window_.handle()) && std::chrono::steady_clock::now() < deadline) {
-        wait_processing_events(std::chrono::milliseconds(20));
+        ASSERT_TRUE(wait_processing_events(std::chrono::milliseconds(20)));
     }
     ListView list = window_.list(kAddressList);
     ASSERT_FALSE(list.cell_text(0, 2).empty());
@@ -109,12 +109,12 @@ TEST_F(CheckRunTest, EndingTheProgramMidRunTouchesNothingFreed) {
     auto state = std::make_unique<ProgramState>();
     show_addresses({"192.0.2.1", "192.0.2.2", "192.0.2.3"});
     check_addresses(window_, *state);
-    wait_processing_events(std::chrono::milliseconds(50));
+    ASSERT_TRUE(wait_processing_events(std::chrono::milliseconds(50)));
     auto started = std::chrono::steady_clock::now();
     state.reset();  // as when the window closes and the program's state goes
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
     // Whatever the session had posted is handled now, with the run gone.
-    wait_processing_events(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(wait_processing_events(std::chrono::milliseconds(1500)));
 }
 
 }  // namespace

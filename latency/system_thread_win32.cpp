@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "latency/worker_thread.h"
+#include "latency/system_thread.h"
 #include "support/unique_handle_win32.h"
 
 namespace quorvi {
@@ -19,7 +19,7 @@ DWORD WINAPI run_work(LPVOID parameter) {
 
 }  // namespace
 
-bool start_worker_thread(std::function<void()> work) {
+bool start_system_thread(std::function<void()> work) {
     auto owned = std::make_unique<std::function<void()>>(std::move(work));
     UniqueHandle thread(CreateThread(nullptr, kStackReservation, run_work, owned.get(),
                                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "latency/worker_thread.h"
+#include "latency/system_thread.h"
 
 namespace quorvi {
 
@@ -18,7 +18,7 @@ void* run_work(void* parameter) {
 
 }  // namespace
 
-bool start_worker_thread(std::function<void()> work) {
+bool start_system_thread(std::function<void()> work) {
     auto owned = std::make_unique<std::function<void()>>(std::move(work));
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) {
