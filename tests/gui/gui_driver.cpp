@@ -82,96 +82,30 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
 #include "support/unique_handle_win32.h"
 #include "support/wide_text.h"
-#include "tests/gui/accessible_reader.h"
 #include "tests/gui/desktop_actions.h"
-#include "tests/gui/focus_and_boxes.h"
-#include "tests/gui/keyboard_input.h"
+#include "tests/gui/driver_support.h"
+#include "tests/gui/layout_commands.h"
 #include "tests/gui/program_closing.h"
 #include "tests/gui/program_windows.h"
+#include "tests/gui/reading_commands.h"
 #include "tests/gui/remote_list_view.h"
 #include "tests/gui/remote_menu.h"
-#include "tests/gui/screen_colour.h"
-#include "tests/gui/window_geometry.h"
 
 namespace {
 
+using namespace quorvi::gui_test;
 using quorvi::UniqueHandle;
 using quorvi::utf8_from_wide;
 using quorvi::wide_from_utf8;
-using quorvi::gui_test::main_window;
-using quorvi::gui_test::process_of;
-using quorvi::gui_test::program_box;
-using quorvi::gui_test::window_text;
 
 constexpr int kMessageBoxText = 0xFFFF;
-
-std::chrono::milliseconds within{10000};
-
-void print(std::string_view text) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
-              &written, nullptr);
-}
-
-// Says on standard error why the command failed, and returns the status for it.
-int fail(std::string_view why) {
-    std::string line = "gui_driver: " + std::string(why) + "\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-              &written, nullptr);
-    return 1;
-}
-
-int timed_out(std::string_view what) {
-    return fail(std::string(what) + " within " + std::to_string(within.count()) + " ms");
-}
-
-// Polls `condition` until it holds or the time is up.
-bool wait_for(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + within;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-HWND wait_for_window(const std::function<HWND()>& find) {
-    HWND found = nullptr;
-    wait_for([&] { return (found = find()) != nullptr; });
-    return found;
-}
-
-HWND program_control(const std::string& id_text) {
-    HWND program = wait_for_window(main_window);
-    return program ? GetDlgItem(program, std::atoi(id_text.c_str())) : nullptr;
-}
-
-void print_lines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-        print(line + "\n");
-    }
-}
-
-std::string colour_text(COLORREF colour) {
-    char text[8];
-    std::snprintf(text, sizeof(text), "%02X%02X%02X", GetRValue(colour), GetGValue(colour),
-                  GetBValue(colour));
-    return text;
-}
 
 // Waits for the process behind `process` to end and prints its exit code.
 int print_exit_code(const UniqueHandle& process) {
@@ -307,69 +241,6 @@ int close_program(quorvi::gui_test::Closing closing, bool timed) {
     return 0;
 }
 
-// The layout's own commands: where controls lie, how wide columns are, the window's size.
-int geometry_command(const std::vector<std::string>& arguments) {
-    const std::string& command = arguments[0];
-    if (command == "resize") {
-        HWND program = wait_for_window(main_window);
-        return program && quorvi::gui_test::resize_window(program, std::atoi(arguments[1].c_str()),
-                                                          std::atoi(arguments[2].c_str()))
-                   ? 0
-                   : fail("the window could not be resized");
-    }
-    HWND control = program_control(arguments[1]);
-    if (!control) {
-        return timed_out("no such control came");
-    }
-    if (command == "place") {
-        std::optional<RECT> place = quorvi::gui_test::control_place(control);
-        if (!place) {
-            return fail("the control's place could not be read");
-        }
-        print(std::to_string(place->left) + " " + std::to_string(place->top) + " " +
-              std::to_string(place->right) + " " + std::to_string(place->bottom) + "\n");
-        return 0;
-    }
-    if (command == "column-widths") {
-        for (int width : quorvi::gui_test::column_widths(control)) {
-            print(std::to_string(width) + "\n");
-        }
-        return 0;
-    }
-    auto lines = quorvi::gui_test::scroll_through_lines(control);
-    if (!lines) {
-        return fail("the control is no multi-line edit box");
-    }
-    print(std::to_string(lines->count) + (lines->last_line_shown ? " shown\n" : " hidden\n"));
-    return 0;
-}
-
-int print_size(const std::vector<std::string>& arguments) {
-    HWND window =
-        arguments.size() == 2 ? program_control(arguments[1]) : wait_for_window(main_window);
-    RECT bounds{};
-    if (!window || !GetWindowRect(window, &bounds)) {
-        return timed_out("no such window came");
-    }
-    print(std::to_string(bounds.right - bounds.left) + " " +
-          std::to_string(bounds.bottom - bounds.top) + "\n");
-    return 0;
-}
-
-int print_pixel(const std::vector<std::string>& arguments) {
-    HWND control = program_control(arguments[1]);
-    if (!control) {
-        return timed_out("no such control came");
-    }
-    POINT point{std::atoi(arguments[2].c_str()), std::atoi(arguments[3].c_str())};
-    auto colour = quorvi::gui_test::screen_colour(control, point);
-    if (!colour) {
-        return fail("the point is off the screen");
-    }
-    print(colour_text(*colour) + "\n");
-    return 0;
-}
-
 std::wstring quoted_command_line(const std::vector<std::string>& words) {
     std::wstring line;
     for (const std::string& word : words) {
@@ -429,91 +300,6 @@ int print_list(const std::string& command, const std::string& id_text) {
     return came ? 0 : timed_out("the list view got no rows");
 }
 
-int print_box_state() {
-    HWND box = wait_for_window(program_box);
-    HWND program = main_window();
-    if (!box || !program) {
-        return timed_out("no message box came");
-    }
-    print(quorvi::gui_test::box_state(box, program));
-    return 0;
-}
-
-int run_keyboard_command(const std::vector<std::string>& arguments) {
-    const std::string& command = arguments[0];
-    if (command == "key") {
-        for (std::size_t index = 1; index < arguments.size(); ++index) {
-            if (!quorvi::gui_test::press_key(arguments[index])) {
-                return fail("the key " + arguments[index] + " could not be pressed");
-            }
-        }
-        return 0;
-    }
-    if (command == "focus") {
-        print(quorvi::gui_test::focus_place() + "\n");
-        return 0;
-    }
-    std::string place;
-    bool came = wait_for([&] { return (place = quorvi::gui_test::focus_place()) == arguments[1]; });
-    print(place + "\n");
-    return came ? 0 : timed_out("the focus did not go to " + arguments[1]);
-}
-
-int run_window_reading(const std::vector<std::string>& arguments) {
-    const std::string& command = arguments[0];
-    if (command == "name") {
-        HWND control = program_control(arguments[1]);
-        auto name = control ? quorvi::gui_test::accessible_name(control) : std::nullopt;
-        print(name.value_or("") + "\n");
-        return name ? 0 : fail("no accessible name could be read");
-    }
-    if (command == "box-state") {
-        return print_box_state();
-    }
-    if (command == "menu-place") {
-        HWND menu = wait_for_window(quorvi::gui_test::open_menu);
-        HWND control = program_control(arguments[1]);
-        RECT menu_bounds{};
-        RECT control_bounds{};
-        if (!menu || !control || !GetWindowRect(menu, &menu_bounds) ||
-            !GetWindowRect(control, &control_bounds)) {
-            return timed_out("no menu opened");
-        }
-        POINT corner{menu_bounds.left, menu_bounds.top};
-        print(PtInRect(&control_bounds, corner) ? "at the control\n" : "elsewhere\n");
-        return 0;
-    }
-    if (command == "hover") {
-        HWND program = wait_for_window(main_window);
-        auto point = program
-                         ? quorvi::gui_test::press_point(program, std::atoi(arguments[1].c_str()))
-                         : std::nullopt;
-        return point && quorvi::gui_test::move_mouse_to(*point)
-                   ? 0
-                   : fail("the mouse could not be moved");
-    }
-    if (command == "wait-no-tooltip") {
-        return wait_for([] { return quorvi::gui_test::program_tooltip() == nullptr; })
-                   ? 0
-                   : timed_out("the tooltip stayed");
-    }
-    if (command == "wait-tooltip") {
-        // A tooltip may show before its text is set, or for a moment with the previous tool's.
-        std::string text;
-        bool came = wait_for([&] {
-            HWND shown = quorvi::gui_test::program_tooltip();
-            text = shown ? window_text(shown) : std::string();
-            return arguments.size() == 2 ? text == arguments[1] : !text.empty();
-        });
-        print(text + "\n");
-        return came ? 0 : timed_out("no such tooltip came");
-    }
-    HDC screen = GetDC(nullptr);
-    print(std::to_string(GetDeviceCaps(screen, LOGPIXELSX)) + "\n");
-    ReleaseDC(nullptr, screen);
-    return 0;
-}
-
 int run(std::vector<std::string> arguments) {
     if (arguments.size() >= 2 && arguments[0] == "--within") {
         within = std::chrono::milliseconds(std::atoi(arguments[1].c_str()));
@@ -547,11 +333,8 @@ int run(std::vector<std::string> arguments) {
     if ((command == "columns" || command == "rows" || command == "wait-rows") && count == 2) {
         return print_list(command, arguments[1]);
     }
-    if (command == "size" && count <= 2) {
-        return print_size(arguments);
-    }
-    if (command == "pixel" && count == 4) {
-        return print_pixel(arguments);
+    if ((command == "size" && count <= 2) || (command == "pixel" && count == 4)) {
+        return run_layout_command(arguments);
     }
     if (command == "click" && count == 2) {
         HWND button = program_control(arguments[1]);
@@ -679,7 +462,7 @@ int run(std::vector<std::string> arguments) {
     if (((command == "place" || command == "column-widths" || command == "scroll-lines") &&
          count == 2) ||
         (command == "resize" && count == 3)) {
-        return geometry_command(arguments);
+        return run_layout_command(arguments);
     }
     if (command == "launch" && count >= 2) {
         return launch({arguments.begin() + 1, arguments.end()});
