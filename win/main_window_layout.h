@@ -89,12 +89,14 @@ inline constexpr DWORD kIconButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
 inline constexpr DWORD kTipsText =
     kChild | ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
 
-// A larger window goes to the two lists, half its width to each; the picture, the tips and the
-// buttons keep their height and stay at the bottom, the picture at the right.
-inline constexpr Stretch kAddressListStretch{0, 0, 50, 100};
-inline constexpr Stretch kNoticeListStretch{50, 0, 100, 100};
-inline constexpr Stretch kFollowsBottomRight{100, 100, 100, 100};
-inline constexpr Stretch kTipsStretch{0, 100, 100, 100};
+// A larger window goes to the two lists, half its width to each, and most of its height; the
+// rest of the height lets the tips show more of their lines. The picture and the buttons keep
+// their size, the picture below the notice list at the right, the buttons at the bottom.
+inline constexpr int kListsShareOfHeight = 80;
+inline constexpr Stretch kAddressListStretch{0, 0, 50, kListsShareOfHeight};
+inline constexpr Stretch kNoticeListStretch{50, 0, 100, kListsShareOfHeight};
+inline constexpr Stretch kFollowsNoticeList{100, kListsShareOfHeight, 100, kListsShareOfHeight};
+inline constexpr Stretch kTipsStretch{0, kListsShareOfHeight, 100, 100};
 
 // The status label, the tips line, is placed relative to the tips box (9, 12 inside a box at 6,
 // 308); it is a child of the main window so that its colours and presses reach the window
@@ -111,7 +113,7 @@ inline constexpr std::array<ControlLayout, 13> kMainWindowControls{{
      layout_bounds(366, 213, 272, 92),
      "",
      {},
-     kFollowsBottomRight},
+     kFollowsNoticeList},
     {kTipsBox,
      WC_BUTTONW,
      kChild | BS_GROUPBOX,

@@ -180,16 +180,25 @@ def places(session):
 
 
 def expect_layout_for(session, before, after, dx, dy):
-    """The lists share the extra width and both take the extra height; the picture keeps its
-    size at the bottom right, the tips span the width at the bottom, the start icon and the
-    buttons keep their size at the bottom left."""
+    """The lists share the extra width and take most of the extra height, the tips the rest;
+    the picture keeps its size below the notice list, the tips span the width, the start icon
+    and the buttons keep their size at the bottom left."""
     half = dx // 2
-    expect_grown("address list", before[ADDRESS_LIST], after[ADDRESS_LIST], (0, half), (0, dy))
-    expect_grown("notice list", before[NOTICE_LIST], after[NOTICE_LIST], (half, dx), (0, dy))
-    expect_moved("advert picture", before[ADVERT_PICTURE], after[ADVERT_PICTURE], dx, dy)
-    for control in (TIPS_BOX, TIPS_LINE):
-        expect_grown(f"tips control {control}", before[control], after[control], (0, dx),
-                     (dy, dy))
+    lists_dy = dy * 80 // 100
+    expect_grown("address list", before[ADDRESS_LIST], after[ADDRESS_LIST], (0, half),
+                 (0, lists_dy))
+    expect_grown("notice list", before[NOTICE_LIST], after[NOTICE_LIST], (half, dx),
+                 (0, lists_dy))
+    expect_moved("advert picture", before[ADVERT_PICTURE], after[ADVERT_PICTURE], dx, lists_dy)
+    expect_grown("tips box", before[TIPS_BOX], after[TIPS_BOX], (0, dx), (lists_dy, dy))
+    # The tips line shows whole lines only, centred in its room: it lies inside the grown box
+    # and, given a line's height or more, is taller than before.
+    line, box = after[TIPS_LINE], after[TIPS_BOX]
+    if not (box[0] < line[0] and line[2] < box[2] and box[1] < line[1] and line[3] < box[3]):
+        raise Failure(f"tips line {line} is not inside the tips box {box}")
+    line_height = before[TIPS_LINE][3] - before[TIPS_LINE][1]
+    if dy - lists_dy >= line_height and line[3] - line[1] <= line_height:
+        raise Failure(f"tips line {line} did not grow with the window (before {before[TIPS_LINE]})")
     for control in [START_ICON] + BUTTONS:
         expect_moved(f"control {control}", before[control], after[control], 0, dy)
 
@@ -229,7 +238,7 @@ def resize_and_maximize(session):
             pass
         maximized = places(session)
         dx = width(maximized[TIPS_BOX]) - width(before[TIPS_BOX])
-        dy = maximized[TIPS_BOX][1] - before[TIPS_BOX][1]
+        dy = maximized[START_ICON][1] - before[START_ICON][1]
         if dx <= round(GROWN[0] * scale) or dy <= round(GROWN[1] * scale):
             raise Failure(f"the maximized window is no larger: {dx} x {dy} more")
         expect_layout_for(session, before, maximized, dx, dy)
