@@ -12,6 +12,7 @@
 #include "latency/row_order.h"
 #include "latency/tcp_connect_probe.h"
 #include "latency/worker_thread.h"
+#include "support/ipv6_address.h"
 
 namespace quorvi {
 
@@ -78,6 +79,12 @@ std::unique_ptr<Probe> make_probe(const CheckRequest& request, std::string& unav
     }
     auto echo = std::make_unique<IcmpEchoProbe>(sample_limit(request));
     unavailable_reason = echo->unavailable_reason();
+    bool has_ipv6_rows =
+        std::any_of(request.addresses.begin(), request.addresses.end(),
+                    [](const std::string& address) { return parse_ipv6(address).has_value(); });
+    if (unavailable_reason.empty() && has_ipv6_rows) {
+        unavailable_reason = echo->ipv6_unavailable_reason();
+    }
     return echo;
 }
 

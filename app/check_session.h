@@ -61,7 +61,8 @@ class CheckSession {
     CheckSession(const CheckSession&) = delete;
     CheckSession& operator=(const CheckSession&) = delete;
 
-    // Why every row will fail (no way to send echo requests here), or the empty text.
+    // Why every row, or every IPv6 row, will fail (no way to send echo requests of its kind
+    // here), or the empty text.
     const std::string& unavailable_reason() const { return unavailable_reason_; }
 
     // Rows settled so far, of all.

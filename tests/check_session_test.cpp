@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "latency/icmp_echo_probe.h"
 #include "latency/worker_thread.h"
 #include "test_listener.h"
 
@@ -196,6 +197,23 @@ TEST(CheckSession, SamplesPerAddressAndTheLocalAnswerWarning) {
         }
         EXPECT_EQ(outcome.warning, c.warned ? "answered locally" : "") << c.addresses[0];
     }
+}
+
+// Where this system cannot send ICMPv6 echo requests (Wine has no such functions), a check with
+// IPv6 rows says why; one of IPv4 rows only does not.
+TEST(CheckSession, SaysWhyIpv6RowsCannotBeEchoed) {
+    IcmpEchoProbe echo;
+    if (!echo.unavailable_reason().empty()) {
+        GTEST_SKIP() << echo.unavailable_reason();
+    }
+    CheckRequest request = request_for({"127.0.0.1", "::1"});
+    request.mode = CheckMode::Icmp;
+    request.samples = 1;
+    CheckSession with_ipv6(request, {});
+    EXPECT_EQ(with_ipv6.unavailable_reason(), echo.ipv6_unavailable_reason());
+    request.addresses = {"127.0.0.1"};
+    CheckSession ipv4_only(request, {});
+    EXPECT_EQ(ipv4_only.unavailable_reason(), "");
 }
 
 TEST(CheckSession, MeasuresRealConnections) {
