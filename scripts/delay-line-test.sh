@@ -121,7 +121,9 @@ tolerance = int(os.environ["TOLERANCE_MS"])
 # asserted are medians over all runs; the spread is printed.
 print(f"=== {os.environ['LABEL']}: medians within {tolerance} ms of the round trip")
 
-def check(entry, *extra):
+# `unavailable`: the reason the program must give, on standard error with exit status 1, for
+# rows this system has no probe for (they are still reported, as failed).
+def check(entry, *extra, unavailable=None):
     command = ["ip", "netns", "exec", os.environ["NEAR"], *program,
                "--source", os.environ["CATALOGUE"], "--db", os.environ["DATABASE"], "--lang", "EN", "--json", "check", entry, *extra]
     for attempt in (1, 2):
@@ -132,7 +134,11 @@ def check(entry, *extra):
         if run.returncode >= 0 or attempt == 2:
             break
         print(f"  (the run ended by signal {-run.returncode}; trying it once more)")
-    if run.returncode != 0:
+    if unavailable is not None:
+        if run.returncode != 1 or unavailable not in run.stderr:
+            sys.exit(f"{' '.join(command)}: exit status {run.returncode} without saying "
+                     f"{unavailable!r}\n{run.stderr}")
+    elif run.returncode != 0:
         sys.exit(f"{' '.join(command)}: exit status {run.returncode}\n{run.stderr}")
     return json.loads(run.stdout), time.monotonic() - started
 
@@ -218,9 +224,10 @@ for mode in ("tcp", "icmp") if runs else ():
 
     # IPv6 rows through the same probes and the same delay line.
     if mode == "icmp" and os.environ.get("ICMPV6_ECHO", "1") == "0":
-        result, seconds = check("4", "--mode", mode)
+        result, seconds = check("4", "--mode", mode, unavailable="ICMPv6 echo is not available")
         print(f"{mode} IPv6: {[(r['address'], r['samples']) for r in result['rows']]} "
-              f"in {result['seconds']:.3f} s (no ICMPv6 echo here: every row fails at once)")
+              f"in {result['seconds']:.3f} s (no ICMPv6 echo here: said so, and every row fails "
+              f"at once)")
         if any(s is not None for r in result["rows"] for s in r["samples"]) or result["seconds"] > 1:
             fail(f"{mode} IPv6 without ICMPv6 echo: {result}")
         continue
