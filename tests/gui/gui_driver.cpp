@@ -18,7 +18,7 @@
 //   gui_driver command N [--exit]      posts WM_COMMAND N (no control handle: a menu's command);
 //                                      --exit as for press-ok
 //   gui_driver syscommand N [--exit]   posts WM_SYSCOMMAND N
-//   gui_driver show N CAPTION          posts WM_COMMAND N, waits until the caption is CAPTION and
+//   gui_driver show N CAPTION          sends WM_COMMAND N, waits until the caption is CAPTION and
 //                                      the window takes input again, and prints the milliseconds
 //                                      that took
 //   gui_driver check ID                sends button ID's click (returns once its handler has
@@ -163,7 +163,11 @@ int show_entry(const std::string& id_text, const std::string& caption) {
         return timed_out("no main window came");
     }
     auto started = std::chrono::steady_clock::now();
-    PostMessageW(program, WM_COMMAND, std::strtoul(id_text.c_str(), nullptr, 10), 0);
+    // Sent, not posted: when the caption is already CAPTION (the same entry chosen again), a
+    // post could be waited on before the program has even begun to refill its lists.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(program, WM_COMMAND, std::strtoul(id_text.c_str(), nullptr, 10), 0,
+                        SMTO_NORMAL, static_cast<UINT>(within.count()), &ignored);
     bool shown =
         wait_for([&] { return window_text(program) == caption && IsWindowEnabled(program); });
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
