@@ -73,17 +73,21 @@ std::chrono::milliseconds sample_limit(const CheckRequest& request) {
     return request.mode == CheckMode::Tcp ? kConnectTimeout : kEchoTimeout;
 }
 
-std::unique_ptr<Probe> make_probe(const CheckRequest& request, std::string& unavailable_reason) {
+std::unique_ptr<Probe> make_probe(const CheckRequest& request, std::string& unavailable_reason,
+                                  UnavailableRows& unavailable_rows) {
     if (request.mode == CheckMode::Tcp) {
         return std::make_unique<TcpConnectProbe>(request.port, sample_limit(request));
     }
     auto echo = std::make_unique<IcmpEchoProbe>(sample_limit(request));
-    unavailable_reason = echo->unavailable_reason();
     bool has_ipv6_rows =
         std::any_of(request.addresses.begin(), request.addresses.end(),
                     [](const std::string& address) { return parse_ipv6(address).has_value(); });
-    if (unavailable_reason.empty() && has_ipv6_rows) {
+    if (!echo->unavailable_reason().empty()) {
+        unavailable_reason = echo->unavailable_reason();
+        unavailable_rows = UnavailableRows::All;
+    } else if (has_ipv6_rows && !echo->ipv6_unavailable_reason().empty()) {
         unavailable_reason = echo->ipv6_unavailable_reason();
+        unavailable_rows = UnavailableRows::Ipv6;
     }
     return echo;
 }
@@ -97,7 +101,7 @@ CheckSession::CheckSession(CheckRequest request, CheckCallbacks callbacks,
                            std::unique_ptr<Probe> probe)
     : limit_(sample_limit(request)) {
     if (!probe) {
-        probe = make_probe(request, unavailable_reason_);
+        probe = make_probe(request, unavailable_reason_, unavailable_rows_);
     }
     state_ = std::make_shared<State>(std::move(request), std::move(callbacks));
     state_->probe = std::move(probe);

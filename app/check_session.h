@@ -41,6 +41,9 @@ struct CheckOutcome {
     std::string warning;
 };
 
+// Which rows a check cannot measure because this system has no way to send their echo requests.
+enum class UnavailableRows { None, All, Ipv6 };
+
 struct CheckCallbacks {
     // Each row, first with the measuring text and then with its result, on the session's own
     // threads (several at once): post it to your thread, do not block.
@@ -64,6 +67,7 @@ class CheckSession {
     // Why every row, or every IPv6 row, will fail (no way to send echo requests of its kind
     // here), or the empty text.
     const std::string& unavailable_reason() const { return unavailable_reason_; }
+    UnavailableRows unavailable_rows() const { return unavailable_rows_; }
 
     // Rows settled so far, of all.
     std::size_t settled() const;
@@ -87,6 +91,7 @@ class CheckSession {
     std::chrono::milliseconds limit_;  // of one sample
     std::shared_ptr<State> state_;
     std::string unavailable_reason_;
+    UnavailableRows unavailable_rows_ = UnavailableRows::None;
     std::thread thread_;
 };
 

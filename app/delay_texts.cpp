@@ -20,6 +20,14 @@ constexpr BuiltInText kLocalAnswerQuestion{
     "Apply it anyway?",
     " 在上次检测中由本机或本地网络应答,其延迟并不真实。仍然应用吗?"};
 constexpr BuiltInText kUntrustedApplyTitle{"Apply", "应用"};
+constexpr BuiltInText kEchoUnavailable{
+    "this system cannot send ICMP echo requests, so no address could be measured; check in TCP "
+    "mode",
+    "本系统无法发送 ICMP 回显请求,因此无法测得任何地址;请用 TCP 模式检测"};
+constexpr BuiltInText kIpv6EchoUnavailable{
+    "this system cannot send ICMPv6 echo requests, so the IPv6 addresses could not be measured; "
+    "check them in TCP mode",
+    "本系统无法发送 ICMPv6 回显请求,因此无法测得 IPv6 地址;请用 TCP 模式检测"};
 
 }  // namespace
 
@@ -36,6 +44,18 @@ std::string_view loss_title(Language language) {
 
 std::string_view jitter_title(Language language) {
     return kJitterTitle.in(language);
+}
+
+std::string_view echo_unavailable_notice(Language language, UnavailableRows rows) {
+    switch (rows) {
+        case UnavailableRows::All:
+            return kEchoUnavailable.in(language);
+        case UnavailableRows::Ipv6:
+            return kIpv6EchoUnavailable.in(language);
+        case UnavailableRows::None:
+            break;
+    }
+    return {};
 }
 
 std::string untrusted_apply_question(Language language, std::string_view address,

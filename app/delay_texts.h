@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/check_session.h"
 #include "app/messages.h"
 #include "latency/delay_column.h"
 #include "latency/probe.h"
@@ -16,6 +17,9 @@ DelayTexts delay_texts(const Messages& messages, CheckMode mode);
 // The titles of the address list's loss and jitter columns.
 std::string_view loss_title(Language language);
 std::string_view jitter_title(Language language);
+
+// What the window says after a check whose `rows` this system could not echo; empty for None.
+std::string_view echo_unavailable_notice(Language language, UnavailableRows rows);
 
 // What the delay cell of a locally answered row carries after its figure.
 inline constexpr std::string_view kLocalAnswerMark = " (!)";

@@ -211,9 +211,13 @@ TEST(CheckSession, SaysWhyIpv6RowsCannotBeEchoed) {
     request.samples = 1;
     CheckSession with_ipv6(request, {});
     EXPECT_EQ(with_ipv6.unavailable_reason(), echo.ipv6_unavailable_reason());
+    EXPECT_EQ(with_ipv6.unavailable_rows(), echo.ipv6_unavailable_reason().empty()
+                                                ? UnavailableRows::None
+                                                : UnavailableRows::Ipv6);
     request.addresses = {"127.0.0.1"};
     CheckSession ipv4_only(request, {});
     EXPECT_EQ(ipv4_only.unavailable_reason(), "");
+    EXPECT_EQ(ipv4_only.unavailable_rows(), UnavailableRows::None);
 }
 
 TEST(CheckSession, MeasuresRealConnections) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "app/delay_texts.h"
@@ -73,7 +74,7 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
 
     // The window's thread: writes what was kept into the list and the progress into the tips
     // line; after the last row, enables the window, puts the rows in display order and adds the
-    // run's warning to the notice list.
+    // run's warnings to the notice list.
     void show() {
         std::vector<std::pair<std::size_t, RowResult>> shown;
         std::optional<CheckOutcome> finished;
@@ -120,9 +121,15 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
                                 static_cast<std::int32_t>(place));
         }
         list.sort([](std::int32_t first, std::int32_t second) { return first - second; });
-        if (!finished->warning.empty()) {
+        std::vector<std::string> warnings;
+        for (std::string_view warning : {unavailable_notice, std::string_view(finished->warning)}) {
+            if (!warning.empty()) {
+                warnings.push_back(warning_notice(warning));
+            }
+        }
+        if (!warnings.empty()) {
             std::vector<std::string> notices = window.notices();
-            notices.insert(notices.begin(), warning_notice(finished->warning));
+            notices.insert(notices.begin(), warnings.begin(), warnings.end());
             window.set_notices(std::move(notices));
         }
     }
@@ -132,6 +139,8 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
     const std::string label;
     const std::size_t total;
     std::string tips;  // the tips line's own text, back after the run
+    // Why some rows could not be measured at all (no echo of their kind here), or empty.
+    std::string_view unavailable_notice;
     std::size_t settled = 0;
     std::chrono::steady_clock::time_point progress_shown{};
     std::mutex mutex;
@@ -154,7 +163,8 @@ void CheckRun::cancel() {
     }
 }
 
-void CheckRun::start(MainWindow& window, CheckRequest request, std::string progress_label) {
+void CheckRun::start(MainWindow& window, CheckRequest request, std::string progress_label,
+                     Language language) {
     session_.reset();  // a finished run's session; no callback of it comes after this
     results_ =
         std::make_shared<Results>(window, std::move(progress_label), request.addresses.size());
@@ -173,6 +183,8 @@ void CheckRun::start(MainWindow& window, CheckRequest request, std::string progr
     };
     callbacks.on_finished = [&results](const CheckOutcome& outcome) { results.keep(outcome); };
     session_ = std::make_unique<CheckSession>(std::move(request), std::move(callbacks));
+    // Read on this thread, before any result can be shown here.
+    results.unavailable_notice = echo_unavailable_notice(language, session_->unavailable_rows());
 }
 
 void check_addresses(MainWindow& window, ProgramState& state) {
@@ -188,7 +200,7 @@ void check_addresses(MainWindow& window, ProgramState& state) {
     request.port = state.check_port;
     request.texts = delay_texts(messages, state.check_mode);
     request.hides_delays = state.hides_delays;
-    state.check_run.start(window, std::move(request), messages.text("Process"));
+    state.check_run.start(window, std::move(request), messages.text("Process"), state.language);
 }
 
 void clear_check_figures(MainWindow& window) {

@@ -2,7 +2,8 @@
 // The Check button's run in the window: every address of the address list measured a few times
 // by a check session, each row's figures written into the delay, loss and jitter columns as they
 // come and the progress into the tips line, the window disabled until the last row, then the rows
-// put in display order and the run's warning added to the notice list.
+// put in display order and the run's warnings added to the notice list: answers from this machine
+// or its network, and rows this system has no way to echo.
 #include <windows.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/check_session.h"
+#include "app/messages.h"
 #include "win/list_view.h"
 
 namespace quorvi::win {
@@ -28,8 +30,9 @@ class CheckRun {
 
     // Disables the window and measures the addresses of its address list (column 0); the
     // results arrive on the window's thread through its messages. `progress_label` leads the
-    // progress in the tips line ("Measuring... 12/40").
-    void start(MainWindow& window, CheckRequest request, std::string progress_label);
+    // progress in the tips line ("Measuring... 12/40"); the warnings are in `language`.
+    void start(MainWindow& window, CheckRequest request, std::string progress_label,
+               Language language);
 
     // Cancels a run in progress and waits for its threads (within a sample's limit); nothing of
     // it reaches the window afterwards.

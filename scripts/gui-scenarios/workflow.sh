@@ -352,6 +352,24 @@ $(not_checked "$folder")"
 $(not_checked "$folder")"
     drive press-ok >/dev/null
     expect_text "hosts file after Clean" "$(bytes_of "$folder/hosts")" "$kept."
+
+    # An echo check: where the system has no ICMPv6 echo (Wine 8), the IPv6 rows fail and the
+    # notice list says why; where it has one, the loopback answers and nothing is said.
+    drive wait-enabled >/dev/null || fail "the window took no input after Clean"
+    drive command 60000 >/dev/null
+    box_is "Mode Switch" "Checking Mode Switch to: ICMP"
+    drive press-ok >/dev/null
+    drive check 1007 >/dev/null || fail "the window took no input after the echo check"
+    local loopback_row first_notice
+    loopback_row=$(drive rows 1001 | grep -P '^::1\t' | cut -f 3)
+    first_notice=$(drive rows 1002 | head -n 1)
+    if [[ $loopback_row == "Time out" ]]; then
+        expect_line "first notice" "$first_notice" "(!) this system cannot send ICMPv6 echo \
+requests, so the IPv6 addresses could not be measured; check them in TCP mode"
+    else
+        [[ $loopback_row =~ ^[0-9]+$ ]] || fail "the IPv6 loopback row reads '$loopback_row'"
+        expect_line "first notice" "$first_notice" "loopback.test"
+    fi
     import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$shots/workflow-ipv6.png"
     drive close >/dev/null
     expect_exit "exit code"

@@ -18,9 +18,9 @@
 //   gui_driver command N [--exit]      posts WM_COMMAND N (no control handle: a menu's command);
 //                                      --exit as for press-ok
 //   gui_driver syscommand N [--exit]   posts WM_SYSCOMMAND N
-//   gui_driver show N CAPTION          sends WM_COMMAND N, waits until the caption is CAPTION and
-//                                      the window takes input again, and prints the milliseconds
-//                                      that took
+//   gui_driver show N CAPTION          once the window takes input, sends WM_COMMAND N, waits
+//                                      until the caption is CAPTION and the window takes input
+//                                      again, and prints the milliseconds that took
 //   gui_driver check ID                sends button ID's click (returns once its handler has
 //                                      run, so the window is already refusing input for a
 //                                      started run), waits until the window takes input again
@@ -161,6 +161,11 @@ int show_entry(const std::string& id_text, const std::string& caption) {
     HWND program = wait_for_window(main_window);
     if (!program) {
         return timed_out("no main window came");
+    }
+    // The window ignores the group menu while it works in the background (the advert may
+    // still be loading after the start-up's notices).
+    if (!wait_for([&] { return IsWindowEnabled(program) != FALSE; })) {
+        return timed_out("the window took no input");
     }
     auto started = std::chrono::steady_clock::now();
     // Sent, not posted: when the caption is already CAPTION (the same entry chosen again), a
