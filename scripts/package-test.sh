@@ -54,27 +54,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failure=""
-failed=0
-fail() { [[ -n "$failure" ]] || failure="$1"; }
-expect_text() {
-    [[ "$2" == "$3" ]] || fail "$1: expected
-$3
---- saw
-$2"
-}
-package() {
-    local name=$1
-    shift
-    failure=""
-    "$@"
-    if [[ -n "$failure" ]]; then
-        echo "FAIL $name: $failure"
-        failed=1
-    else
-        echo "PASS $name"
-    fi
-}
+source scripts/test-parts.sh
 
 debian_package() {
     local lintian_output lintian_status=0
@@ -200,10 +180,10 @@ quorvi_IP6.dat"
     expect_text "wine's exit status" "$status" "0"
 }
 
-package "Debian package $(basename "$deb")" debian_package
-package "tarball $(basename "$tarball")" tarball
+part "Debian package $(basename "$deb")" debian_package
+part "tarball $(basename "$tarball")" tarball
 source scripts/private-display.sh "$work"
-package "Windows zip $(basename "$zip")" windows_zip
+part "Windows zip $(basename "$zip")" windows_zip
 
 echo "package sizes:"
 for file in "$deb" "$tarball" "$zip"; do

@@ -51,20 +51,7 @@ sign() {
     return "$status"
 }
 
-failed=0
-fail() { [[ -n "$failure" ]] || failure="$1"; }
-part() {
-    local name=$1
-    shift
-    failure=""
-    "$@"
-    if [[ -n "$failure" ]]; then
-        echo "FAIL $name: $failure"
-        failed=1
-    else
-        echo "PASS $name"
-    fi
-}
+source scripts/test-parts.sh
 
 fingerprints() { sha256sum "${programs[@]}"; }
 

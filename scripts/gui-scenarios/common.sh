@@ -44,8 +44,7 @@ declare -A LOCALE=([EN]=en_US.UTF-8 [SC]=zh_CN.UTF-8)
 declare -A ANNOUNCEMENT=([EN]=Announcement [SC]=公告信息)
 language=EN
 program_pid=""
-failure=""
-failed=0
+source scripts/test-parts.sh
 
 drive() { LANG=${LOCALE[$language]} LC_ALL=${LOCALE[$language]} wine "$driver" "$@" 2>/dev/null; }
 
@@ -79,21 +78,19 @@ expect_exit() {
     program_pid=""
 }
 
-fail() { [[ -n "$failure" ]] || failure="$1"; }
-expect_line() { [[ "$2" == "$3" ]] || fail "$1: expected '$3', saw '$2'"; }
-expect_text() {
-    [[ "$2" == "$3" ]] || fail "$1: expected
-$3
---- saw
-$2"
-}
-
 # The box's title and text, its lines compared without the CR that Windows puts before each LF.
 box_is() {
     local seen
     seen=$(drive box | tr -d '\r')
     expect_text "box" "$seen" "$1
 $2"
+}
+
+scenario_with_its_program() {
+    "$@"
+    if [[ -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null; then
+        fail "the program was still running at the end"
+    fi
 }
 
 scenario() {
@@ -104,19 +101,11 @@ scenario() {
         for n in "${names[@]}"; do [[ "$name" == *"$n"* ]] && wanted=1; done
         [[ -n "$wanted" ]] || return 0
     fi
-    failure=""
-    "$@"
-    if [[ -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null; then
-        [[ -n "$failure" ]] || fail "the program was still running at the end"
-    fi
+    part "$name" scenario_with_its_program "$@"
     if [[ -n "$failure" ]]; then
-        echo "FAIL $name: $failure"
-        failed=1
         # Nothing of a failed scenario may be left for the next one to find.
         wineserver -k 2>/dev/null
         wineserver -w 2>/dev/null
-    else
-        echo "PASS $name"
     fi
     program_pid=""
     language=EN
