@@ -20,6 +20,13 @@ void connect_all(ConnectionRequests& connections, std::span<const std::optional<
     SampleSchedule schedule(targets.size(), sampling, now());
     const CheckCancel* cancel = sampling.cancel.get();
     auto cancelled = [cancel] { return cancel && cancel->raised(); };
+    auto of_family = [&](IpAddress::Family family) {
+        return count * static_cast<std::size_t>(std::count_if(
+                           targets.begin(), targets.end(), [family](const auto& target) {
+                               return target && target->family == family;
+                           }));
+    };
+    connections.plan(of_family(IpAddress::Family::Ipv4), of_family(IpAddress::Family::Ipv6));
 
     auto report = [&](std::size_t id, ProbeResult result) {
         settled(id / count, static_cast<int>(id % count), result);

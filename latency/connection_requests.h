@@ -22,6 +22,12 @@ class ConnectionRequests {
 
     virtual ~ConnectionRequests() = default;
 
+    // How many starts of each family are to come: a set may prepare their sockets meanwhile.
+    virtual void plan(std::size_t ipv4_starts, std::size_t ipv6_starts) {
+        static_cast<void>(ipv4_starts);
+        static_cast<void>(ipv6_starts);
+    }
+
     // Starts connecting to `address` (either family) at `port` under `id`, and tells when
     // the request went out (the socket's own set-up is not part of the delay); nothing when it
     // could not be started.

@@ -42,6 +42,10 @@ ConnectionSet::ConnectionSet() : system_(std::make_unique<System>()) {}
 
 ConnectionSet::~ConnectionSet() = default;
 
+void ConnectionSet::plan(std::size_t, std::size_t) {
+    // Nothing to prepare: a socket here costs one cheap system call at its start.
+}
+
 std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t id,
                                                                      const IpAddress& address,
                                                                      std::uint16_t port) {

@@ -7,8 +7,12 @@
 #include <ws2tcpip.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "latency/connection_set.h"
@@ -43,25 +47,141 @@ LPFN_CONNECTEX find_connect_ex(SOCKET socket) {
     return function;
 }
 
-// The address to connect to and the family's any-address to bind to (ConnectEx takes a bound
-// socket only); the size of either.
-int socket_addresses(const IpAddress& address, std::uint16_t port, sockaddr_storage& target,
-                     sockaddr_storage& local) {
+// The address to connect to; its size.
+int target_address(const IpAddress& address, std::uint16_t port, sockaddr_storage& target) {
     if (address.family == IpAddress::Family::Ipv6) {
         auto& remote = reinterpret_cast<sockaddr_in6&>(target);
         remote.sin6_family = AF_INET6;
         remote.sin6_port = htons(port);
         std::memcpy(remote.sin6_addr.s6_addr, address.ipv6.data(), address.ipv6.size());
-        reinterpret_cast<sockaddr_in6&>(local).sin6_family = AF_INET6;
         return sizeof(sockaddr_in6);
     }
     auto& remote = reinterpret_cast<sockaddr_in&>(target);
     remote.sin_family = AF_INET;
     remote.sin_port = htons(port);
     remote.sin_addr.s_addr = address.ipv4;
-    reinterpret_cast<sockaddr_in&>(local).sin_family = AF_INET;
     return sizeof(sockaddr_in);
 }
+
+// A socket of `family` bound to the family's any-address (ConnectEx takes a bound socket only)
+// and tied to the completion port; INVALID_SOCKET when any step fails.
+SOCKET make_ready_socket(IpAddress::Family family, HANDLE port) {
+    sockaddr_storage local{};  // any address, any port
+    local.ss_family = family == IpAddress::Family::Ipv6 ? AF_INET6 : AF_INET;
+    int size = family == IpAddress::Family::Ipv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    SOCKET made =
+        WSASocketW(local.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+    if (made == INVALID_SOCKET) {
+        return made;
+    }
+    if (bind(made, reinterpret_cast<const sockaddr*>(&local), size) != 0 ||
+        !CreateIoCompletionPort(reinterpret_cast<HANDLE>(made), port, 0, 0)) {
+        closesocket(made);
+        return INVALID_SOCKET;
+    }
+    return made;
+}
+
+// Sockets made ready ahead, by a thread of its own, for the starts a check has planned. Under
+// Wine, creating, binding and tying a socket to the port are each a round trip to its server;
+// made beside the starts rather than between them, they no longer hold the starts up (a thousand
+// rows times four samples: 1.64-1.72 of the time budget instead of 2.22-2.32 on an idle machine).
+// More threads or a deeper stock measured no better.
+class SocketSupply {
+  public:
+    explicit SocketSupply(HANDLE port) : port_(port) {}
+    ~SocketSupply() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wanted_.notify_one();
+        if (maker_.joinable()) {
+            maker_.join();
+        }
+        for (Stock& stock : stocks_) {
+            for (SOCKET unused : stock.ready) {
+                closesocket(unused);
+            }
+        }
+    }
+    SocketSupply(const SocketSupply&) = delete;
+    SocketSupply& operator=(const SocketSupply&) = delete;
+
+    void plan(std::size_t ipv4_starts, std::size_t ipv6_starts) {
+        {
+            std::lock_guard lock(mutex_);
+            stocks_[0].owed = ipv4_starts;
+            stocks_[1].owed = ipv6_starts;
+            if (!maker_.joinable() && ipv4_starts + ipv6_starts > 0) {
+                maker_ = std::thread([this] { make_ahead(); });
+            }
+        }
+        wanted_.notify_one();
+    }
+
+    // A ready socket of `family`: one made ahead, or, when none is ready yet, one made here.
+    SOCKET take(IpAddress::Family family) {
+        {
+            std::lock_guard lock(mutex_);
+            Stock& stock = stocks_[index_of(family)];
+            if (!stock.ready.empty()) {
+                SOCKET ready = stock.ready.front();
+                stock.ready.pop_front();
+                wanted_.notify_one();
+                return ready;
+            }
+            if (stock.owed > 0) {
+                --stock.owed;  // made here instead
+            }
+        }
+        return make_ready_socket(family, port_);
+    }
+
+  private:
+    // Enough to stay ahead of the starts, few enough that a check of a handful of rows closes
+    // only a handful unused.
+    static constexpr std::size_t kAhead = 32;
+
+    struct Stock {
+        std::deque<SOCKET> ready;
+        std::size_t owed = 0;  // planned starts with no socket made or in the making
+    };
+
+    static std::size_t index_of(IpAddress::Family family) {
+        return family == IpAddress::Family::Ipv6 ? 1 : 0;
+    }
+
+    bool wants(std::size_t index) const {
+        return stocks_[index].owed > 0 && stocks_[index].ready.size() < kAhead;
+    }
+
+    void make_ahead() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wanted_.wait(lock, [this] { return stopping_ || wants(0) || wants(1); });
+            if (stopping_) {
+                return;
+            }
+            std::size_t index = wants(0) ? 0 : 1;
+            --stocks_[index].owed;
+            lock.unlock();
+            SOCKET made = make_ready_socket(
+                index == 0 ? IpAddress::Family::Ipv4 : IpAddress::Family::Ipv6, port_);
+            lock.lock();
+            if (made != INVALID_SOCKET) {
+                stocks_[index].ready.push_back(made);
+            }
+        }
+    }
+
+    const HANDLE port_;
+    std::mutex mutex_;
+    std::condition_variable wanted_;
+    std::array<Stock, 2> stocks_;
+    bool stopping_ = false;
+    std::thread maker_;
+};
 
 // How long closing waits for the completions of cancelled requests.
 constexpr std::chrono::seconds kCancelLimit{2};
@@ -70,6 +190,7 @@ constexpr std::chrono::seconds kCancelLimit{2};
 
 struct ConnectionSet::System {
     UniqueHandle port{CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)};
+    SocketSupply sockets{port.get()};  // gone before the port
     LPFN_CONNECTEX connect_ex = nullptr;
     std::unordered_map<std::size_t, std::unique_ptr<Attempt>> open;    // by id
     std::unordered_map<Attempt*, std::unique_ptr<Attempt>> cancelled;  // until they complete
@@ -133,6 +254,12 @@ ConnectionSet::ConnectionSet() : system_(std::make_unique<System>()) {}
 
 ConnectionSet::~ConnectionSet() = default;
 
+void ConnectionSet::plan(std::size_t ipv4_starts, std::size_t ipv6_starts) {
+    if (system_->port) {
+        system_->sockets.plan(ipv4_starts, ipv6_starts);
+    }
+}
+
 std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t id,
                                                                      const IpAddress& address,
                                                                      std::uint16_t port) {
@@ -140,22 +267,17 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
         return std::nullopt;
     }
     sockaddr_storage target{};
-    sockaddr_storage local{};  // any address, any port
-    int size = socket_addresses(address, port, target, local);
+    int size = target_address(address, port, target);
     auto attempt = std::make_unique<Attempt>();
     attempt->id = id;
-    attempt->socket =
-        WSASocketW(target.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+    attempt->socket = system_->sockets.take(address.family);
     if (attempt->socket == INVALID_SOCKET) {
         return std::nullopt;
     }
     if (!system_->connect_ex) {
         system_->connect_ex = find_connect_ex(attempt->socket);
     }
-    if (!system_->connect_ex ||
-        bind(attempt->socket, reinterpret_cast<const sockaddr*>(&local), size) != 0 ||
-        !CreateIoCompletionPort(reinterpret_cast<HANDLE>(attempt->socket), system_->port.get(), 0,
-                                0)) {
+    if (!system_->connect_ex) {
         closesocket(attempt->socket);
         return std::nullopt;
     }

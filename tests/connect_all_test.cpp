@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace quorvi {
@@ -37,8 +38,13 @@ class ScriptedConnections final : public ConnectionRequests {
     Clock::time_point now() const { return now_; }
     const std::vector<std::size_t>& abandoned() const { return abandoned_; }
     const std::vector<std::size_t>& started() const { return started_; }
+    std::pair<std::size_t, std::size_t> planned() const { return planned_; }
     // Runs as each request starts.
     std::function<void(std::size_t id)> on_start;
+
+    void plan(std::size_t ipv4_starts, std::size_t ipv6_starts) override {
+        planned_ = {ipv4_starts, ipv6_starts};
+    }
 
     std::optional<Clock::time_point> start(std::size_t id, const IpAddress&,
                                            std::uint16_t) override {
@@ -84,6 +90,7 @@ class ScriptedConnections final : public ConnectionRequests {
     std::multimap<Clock::time_point, Settled> due_;
     std::vector<std::size_t> abandoned_;
     std::vector<std::size_t> started_;
+    std::pair<std::size_t, std::size_t> planned_{};
 };
 
 struct Outcome {
@@ -182,7 +189,8 @@ TEST(ConnectAll, SamplesOfARowStartASpacingApart) {
         }
     }
     ScriptedConnections connections(milliseconds(2), script);
-    std::vector<std::optional<IpAddress>> targets(3, parse_ip_address("127.0.0.1"));
+    std::vector<std::optional<IpAddress>> targets{
+        parse_ip_address("127.0.0.1"), parse_ip_address("::1"), parse_ip_address("127.0.0.2")};
     std::vector<std::vector<Outcome>> reports(3, std::vector<Outcome>(kSamples, {0, -1}));
     connect_all(
         connections, targets, 443, milliseconds(100), sampling,
@@ -206,6 +214,8 @@ TEST(ConnectAll, SamplesOfARowStartASpacingApart) {
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(connections.now() - Clock::time_point{}, milliseconds(262))
         << "three spacings and one limit after the first start, plus the starts' own cost";
+    EXPECT_EQ(connections.planned(), std::make_pair(std::size_t{8}, std::size_t{4}))
+        << "every sample's start announced by family, for its socket to be made ahead";
 }
 
 TEST(SampleSchedule, DueTogetherAndASpacingAfterTheRowsLastStart) {
