@@ -92,8 +92,15 @@ std::optional<POINT> press_point(HWND program, int id) {
 }
 
 HWND open_menu() {
-    HWND menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu) ? menu : nullptr;
+    // Wine may keep a closed menu's hidden window ahead of the open one's in the z-order, so
+    // every menu window is looked at, not only the first found.
+    HWND menu = nullptr;
+    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+        if (IsWindowVisible(menu)) {
+            return menu;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace quorvi::gui_test
