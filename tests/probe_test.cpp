@@ -223,8 +223,11 @@ TEST(Probes, SamplesKeepTheirSpacingAndOverlap) {
     ASSERT_TRUE(filtered.silent());
     const Sampling sampling{4, std::chrono::milliseconds(100)};
     const std::chrono::milliseconds limit(400);
-    // Loopback readings settle within a few milliseconds of their start on a quiet machine.
-    constexpr double kNoticeSlack = 0.02;
+    // Loopback readings settle within a few milliseconds of their start on a quiet machine, but
+    // a report can come tens of milliseconds late on a busy one, under Wine most of all (70 ms
+    // apart instead of 100 in one clean-clone run); samples that lost their spacing would be
+    // reported close together.
+    constexpr double kNoticeSlack = 0.05;
     TcpConnectProbe tcp(open.port(), limit);
     IcmpEchoProbe echo(limit);
     std::vector<const Probe*> probes{&tcp};
