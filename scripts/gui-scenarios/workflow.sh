@@ -271,14 +271,21 @@ while True:
         ip netns exec "$namespace" wineserver -p >/dev/null 2>&1 </dev/null
         start "$local_catalogue"
         drive show 6 "${local_caption[$language]}" >/dev/null || fail "entry 6 not shown"
-        drive check 1007 >/dev/null || fail "the window took no input after the check"
-        local rows
-        rows=$(drive rows 1001 | cut -f 1,3)
+        # A loopback answer under Wine takes well under a millisecond on a quiet machine, but a
+        # busy one can push a run's median past it, and that run rightly marks nothing: the
+        # mark has to show within a few checks.
+        local rows attempt
+        for attempt in 1 2 3 4 5; do
+            drive check 1007 >/dev/null || fail "the window took no input after the check"
+            rows=$(drive rows 1001 | cut -f 1,3)
+            grep -qxE $'198\\.51\\.100\\.77\t[01] \\(!\\)' <<<"$(tail -n 1 <<<"$rows")" && break
+        done
+        ((attempt == 1)) || echo "     ($language: the mark came on check $attempt)"
         # Under a millisecond: the figure reads 0 or 1.
         grep -qxE $'192\\.168\\.77\\.1\t[01]' <<<"$(head -n 1 <<<"$rows")" ||
             fail "the private address is not first or carries a mark: $rows"
         grep -qxE $'198\\.51\\.100\\.77\t[01] \\(!\\)' <<<"$(tail -n 1 <<<"$rows")" ||
-            fail "the documentation address carries no mark: $rows"
+            fail "the documentation address carries no mark after 5 checks: $rows"
         expect_line "first notice" "$(drive rows 1002 | head -n 1)" "${LOCAL_WARNING[$language]}"
         expect_line "domains after it" "$(drive rows 1002 | tail -n +2)" "local.test"
         import -display "$DISPLAY" -window root -crop 1024x768+0+0 \
