@@ -56,6 +56,18 @@ bool is_tagged_reply(std::span<const std::uint8_t> message, std::uint8_t type, E
            std::equal(tag.token.begin(), tag.token.end(), message.begin() + 8);
 }
 
+// A raw IPv4 socket's packet without its IP header; nullopt unless it holds an ICMP message.
+std::optional<std::span<const std::uint8_t>> icmp_message_of(std::span<const std::uint8_t> packet) {
+    if (packet.empty() || packet[0] >> 4 != 4) {
+        return std::nullopt;
+    }
+    std::size_t header_length = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
+    if (header_length < 20 || header_length > packet.size() || packet[9] != kIcmpProtocol) {
+        return std::nullopt;
+    }
+    return packet.subspan(header_length);
+}
+
 }  // namespace
 
 std::array<std::uint8_t, kEchoPacketSize> echo_request(const EchoTag& tag) {
@@ -75,16 +87,24 @@ bool is_echo6_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket,
 
 bool is_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket, const EchoTag& tag) {
     if (socket == EchoSocket::Raw) {
-        if (packet.empty() || packet[0] >> 4 != 4) {
+        std::optional<std::span<const std::uint8_t>> message = icmp_message_of(packet);
+        if (!message) {
             return false;
         }
-        std::size_t header_length = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
-        if (header_length < 20 || header_length > packet.size() || packet[9] != kIcmpProtocol) {
-            return false;
-        }
-        packet = packet.subspan(header_length);
+        packet = *message;
     }
     return is_tagged_reply(packet, kEchoReply, socket, tag);
+}
+
+std::optional<std::uint32_t> raw_echo_reply_key(std::span<const std::uint8_t> packet,
+                                                EchoFamily family) {
+    std::optional<std::span<const std::uint8_t>> message =
+        family == EchoFamily::Ipv4 ? icmp_message_of(packet) : packet;
+    std::uint8_t reply = family == EchoFamily::Ipv4 ? kEchoReply : kEcho6Reply;
+    if (!message || message->size() < kEchoPacketSize || (*message)[0] != reply) {
+        return std::nullopt;
+    }
+    return std::uint32_t{get_u16(&(*message)[4])} << 16 | get_u16(&(*message)[6]);
 }
 
 }  // namespace quorvi

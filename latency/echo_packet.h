@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace quorvi {
@@ -17,6 +18,9 @@ struct EchoTag {
     std::uint16_t sequence = 0;
     std::array<std::uint8_t, kEchoTokenSize> token{};
 };
+
+// An IPv4 raw socket's packets start with the IP header; an ICMPv6 raw socket's with the message.
+enum class EchoFamily { Ipv4, Ipv6 };
 
 enum class EchoSocket {
     Datagram,  // replies arrive without the IP header, the identifier set by the kernel
@@ -36,5 +40,15 @@ std::array<std::uint8_t, kEchoPacketSize> echo6_request(const EchoTag& tag);
 
 // True only for an ICMPv6 echo reply (type 129) that carries the tag.
 bool is_echo6_reply_to(std::span<const std::uint8_t> packet, EchoSocket socket, const EchoTag& tag);
+
+// A tag's identifier and sequence number as one number: which request a reply claims to answer.
+constexpr std::uint32_t echo_key(const EchoTag& tag) {
+    return std::uint32_t{tag.identifier} << 16 | tag.sequence;
+}
+
+// The echo_key of the echo reply a raw socket of `family` received, nullopt for any other
+// packet. Only is_reply_to or is_echo6_reply_to says whether it really answers that request.
+std::optional<std::uint32_t> raw_echo_reply_key(std::span<const std::uint8_t> packet,
+                                                EchoFamily family);
 
 }  // namespace quorvi

@@ -12,8 +12,8 @@
 #include <random>
 
 #include "latency/echo_packet.h"
-#include "latency/echo_reply_filter_posix.h"
 #include "latency/icmp_echo_probe.h"
+#include "latency/shared_echo_socket_posix.h"
 #include "support/file_descriptor_posix.h"
 #include "support/ipv4_address.h"
 #include "support/ipv6_address.h"
@@ -24,7 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Raw sockets see every echo reply of the host, so each probe of the process needs its own
+// Raw sockets see every echo reply of the host, so each request of the process needs its own
 // identifier and sequence pair; the payload token rules out the rest.
 EchoTag next_tag() {
     static std::atomic<std::uint32_t> counter{0};
@@ -49,18 +49,15 @@ int openable_socket_type(int family, int protocol) {
     return -1;
 }
 
-// Sends one request on a socket of its own and waits for the reply that answers it.
+// Sends one request on a datagram socket of its own, to which the kernel passes only the replies
+// to its requests, and waits for the reply that answers it.
 template <typename IsReply>
-ProbeResult exchange(int family, int protocol, int socket_type, const sockaddr* target,
-                     socklen_t target_size, std::span<const std::uint8_t> request,
-                     const EchoTag& tag, std::chrono::milliseconds timeout, IsReply is_reply) {
-    FileDescriptor echo_socket(socket(family, socket_type | SOCK_CLOEXEC, protocol));
+ProbeResult exchange(int family, int protocol, const sockaddr* target, socklen_t target_size,
+                     std::span<const std::uint8_t> request, std::chrono::milliseconds timeout,
+                     IsReply is_reply) {
+    FileDescriptor echo_socket(socket(family, SOCK_DGRAM | SOCK_CLOEXEC, protocol));
     if (!echo_socket) {
         return std::nullopt;
-    }
-    if (socket_type == SOCK_RAW) {
-        admit_only_reply_to(echo_socket.get(),
-                            family == AF_INET6 ? EchoFamily::Ipv6 : EchoFamily::Ipv4, tag);
     }
     Clock::time_point start = Clock::now();
     Clock::time_point deadline = start + timeout;
@@ -93,15 +90,14 @@ ProbeResult exchange(int family, int protocol, int socket_type, const sockaddr* 
     }
 }
 
-EchoSocket echo_socket_kind(int socket_type) {
-    return socket_type == SOCK_RAW ? EchoSocket::Raw : EchoSocket::Datagram;
-}
-
 }  // namespace
 
 struct IcmpEchoProbe::System {
     int socket_type = -1;       // ICMP: SOCK_DGRAM or SOCK_RAW; -1 when neither can be opened
     int ipv6_socket_type = -1;  // the same for ICMPv6
+    // With raw sockets, one for all requests of each family.
+    std::unique_ptr<SharedEchoSocket> raw;
+    std::unique_ptr<SharedEchoSocket> raw6;
 };
 
 IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
@@ -119,6 +115,12 @@ IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
                               ". Allow this group in net.ipv4.ping_group_range, or run with "
                               "CAP_NET_RAW.";
     }
+    if (system_->socket_type == SOCK_RAW) {
+        system_->raw = std::make_unique<SharedEchoSocket>(EchoFamily::Ipv4);
+    }
+    if (system_->ipv6_socket_type == SOCK_RAW) {
+        system_->raw6 = std::make_unique<SharedEchoSocket>(EchoFamily::Ipv6);
+    }
 }
 
 IcmpEchoProbe::~IcmpEchoProbe() = default;
@@ -132,12 +134,13 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
         sockaddr_in6 target{};
         target.sin6_family = AF_INET6;
         std::memcpy(target.sin6_addr.s6_addr, ipv6->data(), ipv6->size());
-        EchoSocket kind = echo_socket_kind(system_->ipv6_socket_type);
-        return exchange(AF_INET6, IPPROTO_ICMPV6, system_->ipv6_socket_type,
-                        reinterpret_cast<const sockaddr*>(&target), sizeof target,
-                        echo6_request(tag), tag, timeout_,
+        const auto* to = reinterpret_cast<const sockaddr*>(&target);
+        if (system_->raw6) {
+            return system_->raw6->exchange(to, sizeof target, echo6_request(tag), tag, timeout_);
+        }
+        return exchange(AF_INET6, IPPROTO_ICMPV6, to, sizeof target, echo6_request(tag), timeout_,
                         [&](std::span<const std::uint8_t> packet) {
-                            return is_echo6_reply_to(packet, kind, tag);
+                            return is_echo6_reply_to(packet, EchoSocket::Datagram, tag);
                         });
     }
     if (system_->socket_type < 0) {
@@ -150,14 +153,17 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr.s_addr = *ip;
-    EchoSocket kind = echo_socket_kind(system_->socket_type);
-    return exchange(
-        AF_INET, IPPROTO_ICMP, system_->socket_type, reinterpret_cast<const sockaddr*>(&target),
-        sizeof target, echo_request(tag), tag, timeout_,
-        [&](std::span<const std::uint8_t> packet) { return is_reply_to(packet, kind, tag); });
+    const auto* to = reinterpret_cast<const sockaddr*>(&target);
+    if (system_->raw) {
+        return system_->raw->exchange(to, sizeof target, echo_request(tag), tag, timeout_);
+    }
+    return exchange(AF_INET, IPPROTO_ICMP, to, sizeof target, echo_request(tag), timeout_,
+                    [&](std::span<const std::uint8_t> packet) {
+                        return is_reply_to(packet, EchoSocket::Datagram, tag);
+                    });
 }
 
-// A thread per sample, each with its own socket and wait: starting a thread is cheap on Linux.
+// A thread per sample, each with its own wait: starting a thread is cheap on Linux.
 void IcmpEchoProbe::start_all(std::span<const std::string> addresses, const Sampling& sampling,
                               SampleSettled settled) const {
     Probe::start_all(addresses, sampling, std::move(settled));

@@ -295,20 +295,26 @@ if errors:
 for mode, limit in (("tcp", 1.0), ("icmp", 1.5)) if "thousand" in parts else ():
     for samples in (1, 4):
         budget = (samples - 1) * 0.2 + limit
-        durations, processes = [], []
+        durations, processes, lost = [], [], []
         for _ in range(3):
             result, seconds = check("2", "--mode", mode, "--samples", str(samples))
             rows = result["rows"]
             answered = sum(row["ms"] is not None for row in rows)
             durations.append(result["seconds"])
             processes.append(seconds)
+            # Loopback answers at once: a lost sample there is one the program dropped.
+            lost.append(sum(s is None for row in rows if row["address"].startswith("127.")
+                            for s in row["samples"]))
             if len(rows) != 1043 or answered < 1000:
                 fail(f"thousand rows, {mode}: {len(rows)} rows, {answered} answered")
         median = statistics.median(durations)
         print(f"{mode} check of 1043 rows x {samples} samples (1000 loopback, 3 through the delay "
               f"line, 20 dropped, 20 unroutable): median {median:.3f} s = {median / budget:.2f} of "
               f"its {budget:.1f} s budget (runs {', '.join(f'{d:.3f}' for d in durations)}; "
-              f"whole process {statistics.median(processes):.2f} s)")
+              f"whole process {statistics.median(processes):.2f} s; loopback samples lost "
+              f"{', '.join(map(str, lost))})")
+        if any(lost) and os.environ["BOUND_THOUSAND"] == "1":
+            fail(f"{mode} x {samples}: loopback samples lost")
         if median >= budget * 1.15 and samples == 4 or median >= budget + 0.3 and samples == 1:
             if os.environ["BOUND_THOUSAND"] == "1":
                 fail(f"{mode} x {samples}: over its budget")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace quorvi {
@@ -134,6 +135,35 @@ TEST(EchoPacket, Icmpv6RequestAndReply) {
         EXPECT_FALSE(is_echo6_reply_to(changed, EchoSocket::Raw, kTag)) << change.what;
         EXPECT_EQ(is_echo6_reply_to(changed, EchoSocket::Datagram, kTag), change.offset == 5)
             << change.what << ": the kernel sets a datagram socket's identifier";
+    }
+}
+
+// A raw socket's reader finds the request a reply claims to answer by its key; anything but an
+// echo reply of the socket's family has none.
+TEST(EchoPacket, RawReplyKeys) {
+    auto ipv6_reply = echo6_request(kTag);
+    ipv6_reply[0] = 129;
+    std::vector<std::uint8_t> ipv4_reply = with_ip_header(reply_to(kTag));
+    EXPECT_EQ(echo_key(kTag), 0x12340042u);
+    EXPECT_EQ(raw_echo_reply_key(ipv4_reply, EchoFamily::Ipv4), echo_key(kTag));
+    EXPECT_EQ(raw_echo_reply_key(with_ip_header(reply_to(kTag), 6), EchoFamily::Ipv4),
+              echo_key(kTag));
+    EXPECT_EQ(raw_echo_reply_key(ipv6_reply, EchoFamily::Ipv6), echo_key(kTag));
+
+    std::vector<std::uint8_t> request = with_ip_header(reply_to(kTag));
+    request[20] = 8;
+    auto ipv6_request = echo6_request(kTag);
+    for (auto [what, packet, family] :
+         {std::tuple{"ICMP echo request", std::span<const std::uint8_t>(request), EchoFamily::Ipv4},
+          std::tuple{"ICMPv6 echo request", std::span<const std::uint8_t>(ipv6_request),
+                     EchoFamily::Ipv6},
+          std::tuple{"ICMPv6 reply read as ICMP", std::span<const std::uint8_t>(ipv6_reply),
+                     EchoFamily::Ipv4},
+          std::tuple{"ICMP reply read as ICMPv6", std::span<const std::uint8_t>(ipv4_reply),
+                     EchoFamily::Ipv6},
+          std::tuple{"cut short", std::span<const std::uint8_t>(ipv4_reply).first(35),
+                     EchoFamily::Ipv4}}) {
+        EXPECT_EQ(raw_echo_reply_key(packet, family), std::nullopt) << what;
     }
 }
 

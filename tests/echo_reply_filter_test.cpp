@@ -1,4 +1,4 @@
-// The filter that keeps a raw echo socket's queue for its own reply. Raw sockets need root or
+// The filter that keeps a raw echo socket's queue for echo replies. Raw sockets need root or
 // CAP_NET_RAW; elsewhere the test skips.
 #ifndef _WIN32
 #include "latency/echo_reply_filter_posix.h"
@@ -45,10 +45,10 @@ void send_echo(int from, const Family& family, const EchoTag& tag) {
               static_cast<ssize_t>(request.size()));
 }
 
-// Thousands of other echoes reach the host, before the filter is attached and after it, and
-// nobody reads the queue meanwhile, as when a thousand probe threads wait for the processor: the
-// first packet read is still the awaited reply, and nothing else is queued.
-TEST(EchoReplyFilter, OnlyTheAwaitedReplyIsQueued) {
+// Thousands of echoes reach the host before the filter is attached, and nobody reads the queue
+// meanwhile, as when a thousand probe threads wait for the processor. Of an echo afterwards, the
+// request the loopback interface delivers is kept out: only its reply is queued.
+TEST(EchoReplyFilter, OnlyEchoRepliesAreQueued) {
     for (const Family& family : {Family{"ICMP", AF_INET, IPPROTO_ICMP, EchoFamily::Ipv4},
                                  Family{"ICMPv6", AF_INET6, IPPROTO_ICMPV6, EchoFamily::Ipv6}}) {
         SCOPED_TRACE(family.name);
@@ -58,19 +58,12 @@ TEST(EchoReplyFilter, OnlyTheAwaitedReplyIsQueued) {
             GTEST_SKIP() << "raw ICMP sockets need root or CAP_NET_RAW";
         }
         EchoTag awaited{0x5151, 0x0777, {1, 2, 3, 4, 5, 6, 7, 8}};
-        auto send_others = [&](std::uint16_t first) {
-            for (std::uint16_t sequence = first; sequence < first + 1500; ++sequence) {
-                EchoTag other = awaited;
-                other.sequence = static_cast<std::uint16_t>(awaited.sequence + 1 + sequence);
-                send_echo(others.get(), family, other);
-            }
-        };
-        send_others(0);
-        ASSERT_TRUE(admit_only_reply_to(waiting.get(), family.filter, awaited));
-        send_others(1500);
-        EchoTag wrong_identifier = awaited;
-        wrong_identifier.identifier ^= 1;
-        send_echo(others.get(), family, wrong_identifier);
+        for (std::uint16_t sequence = 0; sequence < 1500; ++sequence) {
+            EchoTag other = awaited;
+            other.sequence = static_cast<std::uint16_t>(awaited.sequence + 1 + sequence);
+            send_echo(others.get(), family, other);
+        }
+        ASSERT_TRUE(admit_only_echo_replies(waiting.get(), family.filter));
         send_echo(others.get(), family, awaited);
 
         std::array<std::uint8_t, 1500> packet{};
@@ -81,7 +74,8 @@ TEST(EchoReplyFilter, OnlyTheAwaitedReplyIsQueued) {
         std::span<const std::uint8_t> reply(packet.data(), static_cast<std::size_t>(size));
         EXPECT_TRUE(family.domain == AF_INET ? is_reply_to(reply, EchoSocket::Raw, awaited)
                                              : is_echo6_reply_to(reply, EchoSocket::Raw, awaited));
-        EXPECT_EQ(recv(waiting.get(), packet.data(), packet.size(), MSG_DONTWAIT), -1);
+        EXPECT_EQ(raw_echo_reply_key(reply, family.filter), echo_key(awaited));
+        EXPECT_EQ(poll(&entry, 1, 100), 0) << "more than the reply was queued";
     }
 }
 
