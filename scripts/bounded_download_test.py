@@ -90,6 +90,13 @@ def main(arguments):
             failures = 0
             for run in range(1, runs + 1):
                 status, message, seconds, peak_mib = run_once(command)
+                # Wine's loader now and then fails to start a process on a busy machine: it ends
+                # at once, silent (its own messages are off), as the program never does. Such a
+                # start is made once more.
+                if wine and status != EXIT_LOAD_FAILED and not message.strip():
+                    print(f"run {run}: status {status} in {seconds:.1f} s with no message; "
+                          "Wine did not start the program, trying once more")
+                    status, message, seconds, peak_mib = run_once(command)
                 good = (status == EXIT_LOAD_FAILED and MESSAGE in message
                         and peak_mib < max_mib and seconds < SECONDS_PER_RUN)
                 failures += not good
