@@ -1,9 +1,11 @@
 #pragma once
 // Whether an apply or a clean of the system's hosts file is in effect: after the write and the
-// DNS flush, the system resolver is asked about every name of the entry, IPv4 and IPv6 apart, all
-// at once and for kPinCheckLimit at most, and each name is judged by what it answered. A proxy
-// set for the user is named with the result, since programs that use it bypass the hosts file.
+// DNS flush, the system resolver is asked about the entry's names (at most kPinCheckNames of
+// them), IPv4 and IPv6 apart, for kPinCheckLimit at most from the check's start, and each name is
+// judged by what it answered. A proxy set for the user is named with the result, since programs
+// that use it bypass the hosts file.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,10 +18,20 @@
 namespace quorvi {
 
 inline constexpr std::chrono::milliseconds kPinCheckLimit{2000};
+// Every lookup makes the resolver read the whole hosts file, so a large entry is checked by a
+// sample: the first kPinCheckLeadingNames names and an even spread of the rest.
+inline constexpr std::size_t kPinCheckNames = 256;
+inline constexpr std::size_t kPinCheckLeadingNames = 64;
+
+// All of `names` up to kPinCheckNames; past that the leading names and an even spread of the
+// rest, the last name included, each once and in their order.
+std::vector<std::string> sampled_names(const std::vector<std::string>& names);
 
 enum class NameVerdict {
     InEffect,
-    NoAnswerInTime,     // the resolver did not answer both families within the limit
+    NoAnswerInTime,     // a lookup that decides did not end within the limit
+    Ipv4LookupFailed,   // the resolver gave no IPv4 answer at all: nothing is known
+    Ipv6LookupFailed,   // IPv6 pin (or a removed IPv6 line): the same for IPv6
     NoIpv4Address,      // apply, IPv4 pin: no IPv4 answer at all, so the hosts line is not read
     NoIpv6Address,      // apply, IPv6 pin: no IPv6 answer at all, so the hosts line is not read
     ResolvesElsewhere,  // apply: an answer of the pin's family other than the pinned address
@@ -32,11 +44,13 @@ struct NameCheck {
     std::string name;
     // Apply: the pinned address. Clean: the one the removed lines gave it, if any.
     std::optional<std::string> address;
-    std::vector<std::string> ipv4;
-    std::vector<std::string> ipv6;
+    FamilyAnswer ipv4;
+    FamilyAnswer ipv6;
     NameVerdict verdict = NameVerdict::InEffect;
 
     bool in_effect() const { return verdict == NameVerdict::InEffect; }
+    // In effect, but programs that ask for IPv6 first wait for a lookup that fails.
+    bool ipv6_unanswered() const { return in_effect() && ipv6.state == LookupState::Failed; }
 };
 
 enum class PinCheckSkip {
@@ -50,8 +64,10 @@ struct PinCheck {
     PinCheckSkip skipped_because = PinCheckSkip::NothingWritten;
     std::filesystem::path hosts;       // the file written
     std::optional<std::string> proxy;  // the user's proxy, when one is set
-    std::vector<NameCheck> names;
+    std::vector<NameCheck> names;      // those checked: all, or a sample of a large entry
+    std::size_t names_total = 0;       // the entry's names written or taken out
 
+    bool sampled() const { return names.size() < names_total; }
     // True too when nothing was checked: only a check can find a name not in effect.
     bool all_in_effect() const;
 };
@@ -61,6 +77,9 @@ struct PinCheckServices {
     NameResolver resolve = resolve_names;
     std::function<std::optional<std::string>()> proxy;  // empty: user_proxy
     std::chrono::milliseconds limit = kPinCheckLimit;
+    // Told the write's result before the check starts, so that the user learns the file was
+    // written even when the check is interrupted.
+    std::function<void(const HostsActionResult&)> written;
 };
 
 // The decisions, one name at a time.

@@ -1,5 +1,7 @@
 #include "app/pin_texts.h"
 
+#include <algorithm>
+
 #include "support/file_io.h"
 #include "support/text.h"
 #include "text/interface_text.h"
@@ -9,6 +11,21 @@ namespace quorvi {
 namespace {
 
 constexpr BuiltInText kNoAnswerInTime{"no answer in time", "未及时得到解析结果"};
+constexpr BuiltInText kIpv4LookupFailed{
+    "IPv4 lookup got no answer: the resolver or its DNS server failed",
+    "IPv4解析没有得到结果: 系统解析或其DNS服务器出错"};
+constexpr BuiltInText kIpv6LookupFailed{
+    "IPv6 lookup got no answer: the resolver or its DNS server failed",
+    "IPv6解析没有得到结果: 系统解析或其DNS服务器出错"};
+constexpr BuiltInText kIpv6Unanswered{
+    "IPv6 lookup got no answer: programs that wait for it may be slow",
+    "IPv6解析没有得到结果: 等待它的程序可能会变慢"};
+constexpr BuiltInText kIpv6UnansweredNames{
+    "IPv6 lookup got no answer for {} of the names: programs that wait for it may be slow.",
+    "其中{}个域名的IPv6解析没有得到结果: 等待它的程序可能会变慢。"};
+constexpr BuiltInText kNamesChecked{
+    "{} of {} names checked: the first {} and an even spread of the rest.",
+    "已检查{}个域名 (共{}个): 前{}个及其余域名中均匀选取的部分。"};
 constexpr BuiltInText kNoIpv4Address{
     "resolves to no IPv4 address: the system resolver does not read the hosts line",
     "没有解析到IPv4地址: 系统解析没有读取hosts中的这一行"};
@@ -34,6 +51,7 @@ constexpr BuiltInText kStillResolves{
     "still resolves to {}: a cached answer or another line for the name keeps it",
     "仍解析到 {}: 缓存的结果或该域名的另一行仍在起作用"};
 constexpr BuiltInText kInEffectLine{"{}: in effect", "{}: 已生效"};
+constexpr BuiltInText kInEffectWithNoteLine{"{}: in effect; {}", "{}: 已生效; {}"};
 constexpr BuiltInText kNotInEffectLine{"{}: not in effect, ", "{}: 未生效, "};
 constexpr BuiltInText kOtherHostsFile{
     "Not checked: {} is not the system's hosts file, the only one the resolver reads.",
@@ -44,6 +62,8 @@ constexpr BuiltInText kProxyWarning{
     "注意: 当前用户设置了代理 ({}): 使用代理的程序由代理解析域名,hosts文件对它们不起作用。"};
 constexpr BuiltInText kOneNameLeads{"{} now leads to {}.", "{} 现已指向 {}。"};
 constexpr BuiltInText kAllNamesLead{"All {} names now lead to {}.", "全部{}个域名现已指向 {}。"};
+constexpr BuiltInText kAllCheckedNamesLead{"All {} names checked now lead to {}.",
+                                           "已检查的{}个域名现已全部指向 {}。"};
 constexpr BuiltInText kNoNameLeads{"No name leads to the removed address any more.",
                                    "所有域名均已不再指向被移除的地址。"};
 constexpr BuiltInText kNotInEffect{
@@ -88,6 +108,12 @@ std::string joined(const std::vector<std::string>& addresses) {
         text += (text.empty() ? "" : ", ") + address;
     }
     return text;
+}
+
+std::size_t ipv6_unanswered_count(const PinCheck& check) {
+    return static_cast<std::size_t>(
+        std::count_if(check.names.begin(), check.names.end(),
+                      [](const NameCheck& name) { return name.ipv6_unanswered(); }));
 }
 
 std::string two_digits(unsigned value) {
@@ -140,6 +166,10 @@ std::string PinTexts::reason(const NameCheck& name) const {
             break;
         case NameVerdict::NoAnswerInTime:
             return std::string(kNoAnswerInTime.in(language_));
+        case NameVerdict::Ipv4LookupFailed:
+            return std::string(kIpv4LookupFailed.in(language_));
+        case NameVerdict::Ipv6LookupFailed:
+            return std::string(kIpv6LookupFailed.in(language_));
         case NameVerdict::NoIpv4Address:
             return std::string(kNoIpv4Address.in(language_));
         case NameVerdict::NoIpv6Address:
@@ -148,20 +178,30 @@ std::string PinTexts::reason(const NameCheck& name) const {
             // The answers of the pin's family are the ones that differ.
             return fill(
                 kResolvesElsewhere.in(language_),
-                {joined(name.address && contains(*name.address, ":") ? name.ipv6 : name.ipv4)});
+                {joined(name.address && contains(*name.address, ":") ? name.ipv6.addresses
+                                                                     : name.ipv4.addresses)});
         case NameVerdict::Ipv6FromDns:
-            return fill((name.ipv6.size() == 1 ? kIpv6Address : kIpv6Addresses).in(language_),
-                        {joined(name.ipv6)});
+            return fill(
+                (name.ipv6.addresses.size() == 1 ? kIpv6Address : kIpv6Addresses).in(language_),
+                {joined(name.ipv6.addresses)});
         case NameVerdict::Ipv4FromDns:
-            return fill((name.ipv4.size() == 1 ? kIpv4Address : kIpv4Addresses).in(language_),
-                        {joined(name.ipv4)});
+            return fill(
+                (name.ipv4.addresses.size() == 1 ? kIpv4Address : kIpv4Addresses).in(language_),
+                {joined(name.ipv4.addresses)});
         case NameVerdict::StillResolves:
             return fill(kStillResolves.in(language_), {name.address.value_or("")});
     }
     return {};
 }
 
+std::string PinTexts::note(const NameCheck& name) const {
+    return name.ipv6_unanswered() ? std::string(kIpv6Unanswered.in(language_)) : std::string();
+}
+
 std::string PinTexts::name_line(const NameCheck& name) const {
+    if (std::string remark = note(name); !remark.empty()) {
+        return fill(kInEffectWithNoteLine.in(language_), {name.name, remark});
+    }
     if (name.in_effect()) {
         return fill(kInEffectLine.in(language_), {name.name});
     }
@@ -175,6 +215,23 @@ std::string PinTexts::skipped(const PinCheck& check) const {
     return fill(kOtherHostsFile.in(language_), {path_to_utf8(check.hosts)});
 }
 
+std::string PinTexts::names_checked(const PinCheck& check) const {
+    if (!check.sampled()) {
+        return {};
+    }
+    return fill(kNamesChecked.in(language_),
+                {std::to_string(check.names.size()), std::to_string(check.names_total),
+                 std::to_string(kPinCheckLeadingNames)});
+}
+
+std::string PinTexts::ipv6_unanswered(const PinCheck& check) const {
+    std::size_t count = ipv6_unanswered_count(check);
+    if (count == 0) {
+        return {};
+    }
+    return fill(kIpv6UnansweredNames.in(language_), {std::to_string(count)});
+}
+
 std::string PinTexts::proxy_warning(std::string_view proxy) const {
     return fill(kProxyWarning.in(language_), {proxy});
 }
@@ -183,14 +240,22 @@ std::string PinTexts::all_in_effect(const PinCheck& check, bool applied) const {
     if (!check.checked || !check.all_in_effect() || check.names.empty()) {
         return {};
     }
-    if (!applied) {
-        return std::string(kNoNameLeads.in(language_));
-    }
+    std::string text;
     std::string address = check.names.front().address.value_or("");
-    if (check.names.size() == 1) {
-        return fill(kOneNameLeads.in(language_), {check.names.front().name, address});
+    if (!applied) {
+        text = kNoNameLeads.in(language_);
+    } else if (check.names_total == 1) {
+        text = fill(kOneNameLeads.in(language_), {check.names.front().name, address});
+    } else {
+        text = fill((check.sampled() ? kAllCheckedNamesLead : kAllNamesLead).in(language_),
+                    {std::to_string(check.names.size()), address});
     }
-    return fill(kAllNamesLead.in(language_), {std::to_string(check.names.size()), address});
+    for (const std::string& line : {names_checked(check), ipv6_unanswered(check)}) {
+        if (!line.empty()) {
+            text += "\n" + line;
+        }
+    }
+    return text;
 }
 
 std::string PinTexts::warning(const PinCheck& check) const {
@@ -200,6 +265,11 @@ std::string PinTexts::warning(const PinCheck& check) const {
         for (const NameCheck& name : check.names) {
             if (!name.in_effect()) {
                 text += "\n" + name_line(name);
+            }
+        }
+        for (const std::string& line : {ipv6_unanswered(check), names_checked(check)}) {
+            if (!line.empty()) {
+                text += "\n\n" + line;
             }
         }
     }

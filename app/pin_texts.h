@@ -24,12 +24,19 @@ class PinTexts {
 
     // Why the name is not in effect; empty when it is.
     std::string reason(const NameCheck& name) const;
-    // "name: in effect" or "name: not in effect, reason".
+    // What to know of a name in effect: its IPv6 lookup failed. Empty otherwise.
+    std::string note(const NameCheck& name) const;
+    // "name: in effect", "name: in effect; note" or "name: not in effect, reason".
     std::string name_line(const NameCheck& name) const;
     // Why nothing was checked; empty when the check ran or nothing was written.
     std::string skipped(const PinCheck& check) const;
+    // "N of M names checked" when a large entry was checked by a sample; empty otherwise.
+    std::string names_checked(const PinCheck& check) const;
+    // How many names in effect got no IPv6 answer; empty when none.
+    std::string ipv6_unanswered(const PinCheck& check) const;
     std::string proxy_warning(std::string_view proxy) const;
-    // The line added to the "Complete" box when every name is in effect.
+    // The lines added to the "Complete" box when every name checked is in effect, saying a
+    // sample and the IPv6 lookups without an answer.
     std::string all_in_effect(const PinCheck& check, bool applied) const;
     // The warning box after "Complete" when a name is not in effect or a proxy is set; empty
     // when there is nothing to warn of.

@@ -35,16 +35,25 @@ void run_rewrite(CliContext& context, HostsAction action, std::int32_t id,
     HostsActionOptions options;
     options.dry_run = context.command.dry_run;
     PinnedEntry pinned{id, entry->name};
+    Messages messages = context.messages();
+    PinCheckServices services;
+    // The write's result before the check, flushed: a check cut short by Ctrl+C still leaves the
+    // user knowing that the file was written.
+    services.written = [&](const HostsActionResult& result) {
+        for (const std::string& name : result.skipped_domains) {
+            context.err << messages.skipped_domain(name) << '\n';
+        }
+        if (result.status == HostsActionStatus::Done && !context.command.dry_run && !context.json) {
+            context.out << messages.hosts_action(action, result) << '\n' << std::flush;
+        }
+    };
     CheckedHostsAction checked =
         action == HostsAction::Apply
-            ? apply_and_check(context.hosts_target(), pinned, entry->domains, address, options)
-            : clean_and_check(context.hosts_target(), pinned, entry->domains, options);
+            ? apply_and_check(context.hosts_target(), pinned, entry->domains, address, options,
+                              services)
+            : clean_and_check(context.hosts_target(), pinned, entry->domains, options, services);
     const HostsActionResult& result = checked.result;
     const PinCheck& check = checked.check;
-    Messages messages = context.messages();
-    for (const std::string& name : result.skipped_domains) {
-        context.err << messages.skipped_domain(name) << '\n';
-    }
     std::string message = messages.hosts_action(action, result);
     if (result.status != HostsActionStatus::Done) {
         return context.fail(message);
@@ -57,7 +66,6 @@ void run_rewrite(CliContext& context, HostsAction action, std::int32_t id,
         context.exit_status = kExitNotInEffect;
     }
     if (!context.json) {
-        context.out << message << '\n';
         print_pin_check(context, check);
         return;
     }

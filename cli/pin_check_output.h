@@ -1,7 +1,7 @@
 #pragma once
 // The pin check after apply and clean as the command line shows it: one line per name after the
-// result (or why nothing was checked) and the proxy warning, or the "verification" object of
-// the JSON report.
+// result (or why nothing was checked), how many were checked of a large entry and the proxy
+// warning, or the "verification" object of the JSON report.
 #include <nlohmann/json.hpp>
 
 #include "app/pin_check.h"

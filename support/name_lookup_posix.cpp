@@ -9,17 +9,40 @@
 
 namespace quorvi {
 
-std::vector<std::string> lookup_addresses(const std::string& name, AddressFamily family) {
+namespace {
+
+// The errors by which the resolver says the name has no address of the family. Every other
+// error (EAI_AGAIN for a silent server, EAI_FAIL for SERVFAIL or a reply it rejects, EAI_SYSTEM)
+// says nothing about the name.
+bool has_no_address(int error) {
+    switch (error) {
+        case EAI_NONAME:
+#ifdef EAI_NODATA
+        case EAI_NODATA:
+#endif
+#ifdef EAI_ADDRFAMILY
+        case EAI_ADDRFAMILY:
+#endif
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family) {
     addrinfo hints{};
     // No AI_V4MAPPED: an IPv6 answer must be one the resolver really has. No AI_ADDRCONFIG:
     // what DNS answers matters even where this machine has no IPv6 route.
     hints.ai_family = family == AddressFamily::Ipv4 ? AF_INET : AF_INET6;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    std::vector<std::string> addresses;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) {
-        return addresses;
+    if (int error = getaddrinfo(name.c_str(), nullptr, &hints, &found); error != 0) {
+        return {has_no_address(error) ? LookupState::Answered : LookupState::Failed, {}};
     }
+    FamilyAnswer answer{LookupState::Answered, {}};
+    std::vector<std::string>& addresses = answer.addresses;
     for (const addrinfo* item = found; item; item = item->ai_next) {
         char text[INET6_ADDRSTRLEN] = {};
         const void* raw =
@@ -34,7 +57,7 @@ std::vector<std::string> lookup_addresses(const std::string& name, AddressFamily
         }
     }
     freeaddrinfo(found);
-    return addresses;
+    return answer;
 }
 
 }  // namespace quorvi

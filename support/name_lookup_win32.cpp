@@ -9,17 +9,29 @@
 
 namespace quorvi {
 
-std::vector<std::string> lookup_addresses(const std::string& name, AddressFamily family) {
+namespace {
+
+// The errors by which the resolver says the name has no address of the family. Every other
+// error (WSATRY_AGAIN, WSANO_RECOVERY, WSAETIMEDOUT) says nothing about the name.
+bool has_no_address(INT error) {
+    return error == WSAHOST_NOT_FOUND || error == WSANO_DATA;
+}
+
+}  // namespace
+
+FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family) {
     // Through the DNS Client, which reads the hosts file and keeps the cache that was flushed.
     ADDRINFOEXW hints{};
     hints.ai_family = family == AddressFamily::Ipv4 ? AF_INET : AF_INET6;
     hints.ai_socktype = SOCK_STREAM;
     ADDRINFOEXW* found = nullptr;
-    std::vector<std::string> addresses;
-    if (GetAddrInfoExW(wide_from_utf8(name).c_str(), nullptr, NS_ALL, nullptr, &hints, &found,
-                       nullptr, nullptr, nullptr, nullptr) != 0) {
-        return addresses;
+    if (INT error = GetAddrInfoExW(wide_from_utf8(name).c_str(), nullptr, NS_ALL, nullptr, &hints,
+                                   &found, nullptr, nullptr, nullptr, nullptr);
+        error != 0) {
+        return {has_no_address(error) ? LookupState::Answered : LookupState::Failed, {}};
     }
+    FamilyAnswer answer{LookupState::Answered, {}};
+    std::vector<std::string>& addresses = answer.addresses;
     // mingw-w64 declares ai_next as a pointer to an incomplete type of another spelling.
     for (const ADDRINFOEXW* item = found; item;
          item = reinterpret_cast<const ADDRINFOEXW*>(item->ai_next)) {
@@ -36,7 +48,7 @@ std::vector<std::string> lookup_addresses(const std::string& name, AddressFamily
         }
     }
     FreeAddrInfoExW(found);
-    return addresses;
+    return answer;
 }
 
 }  // namespace quorvi

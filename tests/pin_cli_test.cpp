@@ -126,6 +126,8 @@ TEST_F(PinCli, JsonSaysTheCheckWasSkippedAndWhy) {
                                               " is not the system's hosts file, the only one the "
                                               "resolver reads."},
                       {"proxy", nullptr},
+                      {"names_checked", 0},
+                      {"names_total", 0},
                       {"names", nlohmann::json::array()}}))
             << command;
     }
