@@ -1,6 +1,8 @@
 #include <arpa/inet.h>
+#include <arpa/nameser.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <resolv.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -12,8 +14,8 @@ namespace quorvi {
 namespace {
 
 // The errors by which the resolver says the name has no address of the family. Every other
-// error (EAI_AGAIN for a silent server, EAI_FAIL for SERVFAIL or a reply it rejects, EAI_SYSTEM)
-// says nothing about the name.
+// error (EAI_AGAIN for a silent server or SERVFAIL, EAI_FAIL, EAI_SYSTEM) says nothing about
+// the name.
 bool has_no_address(int error) {
     switch (error) {
         case EAI_NONAME:
@@ -29,6 +31,43 @@ bool has_no_address(int error) {
     }
 }
 
+bool is_address(const std::string& name) {
+    unsigned char raw[sizeof(in6_addr)];
+    return inet_pton(AF_INET, name.c_str(), raw) == 1 ||
+           inet_pton(AF_INET6, name.c_str(), raw) == 1;
+}
+
+// getaddrinfo takes a reply it cannot read (a compression loop, garbage) for "no address", as
+// it does NXDOMAIN and an empty answer: DNS asked directly, and the reply parsed record by
+// record, tells them apart.
+LookupState absence_in_dns(const std::string& name, AddressFamily family) {
+    struct __res_state state {};
+    if (res_ninit(&state) != 0) {
+        return LookupState::Failed;
+    }
+    std::vector<unsigned char> reply(NS_MAXMSG);
+    int length = res_nquery(&state, name.c_str(), ns_c_in,
+                            family == AddressFamily::Ipv4 ? ns_t_a : ns_t_aaaa, reply.data(),
+                            static_cast<int>(reply.size()));
+    int error = state.res_h_errno;
+    res_nclose(&state);
+    if (length < 0) {
+        return error == HOST_NOT_FOUND || error == NO_DATA ? LookupState::Answered
+                                                           : LookupState::Failed;
+    }
+    ns_msg message;
+    if (ns_initparse(reply.data(), length, &message) != 0) {
+        return LookupState::Failed;
+    }
+    for (int index = 0; index < ns_msg_count(message, ns_s_an); ++index) {
+        ns_rr record;
+        if (ns_parserr(&message, ns_s_an, index, &record) != 0) {
+            return LookupState::Failed;
+        }
+    }
+    return LookupState::Answered;  // readable records, none of the family (a CNAME alone)
+}
+
 }  // namespace
 
 FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family) {
@@ -39,7 +78,10 @@ FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family) {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (int error = getaddrinfo(name.c_str(), nullptr, &hints, &found); error != 0) {
-        return {has_no_address(error) ? LookupState::Answered : LookupState::Failed, {}};
+        if (!has_no_address(error)) {
+            return {LookupState::Failed, {}};
+        }
+        return {is_address(name) ? LookupState::Answered : absence_in_dns(name, family), {}};
     }
     FamilyAnswer answer{LookupState::Answered, {}};
     std::vector<std::string>& addresses = answer.addresses;

@@ -1,5 +1,6 @@
 #include <winsock2.h>
 
+#include <windns.h>
 #include <ws2tcpip.h>
 
 #include <algorithm>
@@ -17,6 +18,52 @@ bool has_no_address(INT error) {
     return error == WSAHOST_NOT_FOUND || error == WSANO_DATA;
 }
 
+bool is_address(const std::string& name) {
+    unsigned char raw[sizeof(in6_addr)];
+    return inet_pton(AF_INET, name.c_str(), raw) == 1 ||
+           inet_pton(AF_INET6, name.c_str(), raw) == 1;
+}
+
+// DNS asked directly, loaded from System32 alone like every library of this elevated program.
+struct DnsQueries {
+    decltype(&DnsQuery_W) query = nullptr;
+    decltype(&DnsFree) free = nullptr;
+};
+
+const DnsQueries& dns_queries() {
+    static const DnsQueries loaded = [] {
+        DnsQueries functions;
+        if (HMODULE dnsapi = LoadLibraryExW(L"dnsapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+            functions.query = reinterpret_cast<decltype(&DnsQuery_W)>(
+                reinterpret_cast<void*>(GetProcAddress(dnsapi, "DnsQuery_W")));
+            functions.free = reinterpret_cast<decltype(&DnsFree)>(
+                reinterpret_cast<void*>(GetProcAddress(dnsapi, "DnsFree")));
+        }
+        return functions;
+    }();
+    return loaded;
+}
+
+// A reply the resolver cannot read (a compression loop, garbage) may come back as "no address",
+// as NXDOMAIN and an empty answer do: DNS asked directly tells them apart.
+LookupState absence_in_dns(const std::string& name, AddressFamily family) {
+    const DnsQueries& dns = dns_queries();
+    if (!dns.query || !dns.free) {
+        return LookupState::Answered;  // nothing to ask: the resolver's word stands
+    }
+    PDNS_RECORD records = nullptr;
+    DNS_STATUS status = dns.query(wide_from_utf8(name).c_str(),
+                                  family == AddressFamily::Ipv4 ? DNS_TYPE_A : DNS_TYPE_AAAA,
+                                  DNS_QUERY_STANDARD, nullptr, &records, nullptr);
+    if (records) {
+        dns.free(records, DnsFreeRecordList);
+    }
+    return status == ERROR_SUCCESS || status == DNS_ERROR_RCODE_NAME_ERROR ||
+                   status == DNS_INFO_NO_RECORDS
+               ? LookupState::Answered
+               : LookupState::Failed;
+}
+
 }  // namespace
 
 FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family) {
@@ -28,7 +75,10 @@ FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family) {
     if (INT error = GetAddrInfoExW(wide_from_utf8(name).c_str(), nullptr, NS_ALL, nullptr, &hints,
                                    &found, nullptr, nullptr, nullptr, nullptr);
         error != 0) {
-        return {has_no_address(error) ? LookupState::Answered : LookupState::Failed, {}};
+        if (!has_no_address(error)) {
+            return {LookupState::Failed, {}};
+        }
+        return {is_address(name) ? LookupState::Answered : absence_in_dns(name, family), {}};
     }
     FamilyAnswer answer{LookupState::Answered, {}};
     std::vector<std::string>& addresses = answer.addresses;
