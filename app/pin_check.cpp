@@ -34,8 +34,11 @@ std::optional<PinCheck> skipped_check(const HostsTarget& target, const HostsActi
 }
 
 template <typename Judge>
-PinCheck run_check(const HostsTarget& target, const std::vector<std::string>& names,
+PinCheck run_check(const HostsTarget& target, const std::vector<std::string>& domains,
                    const PinCheckServices& services, Judge judge) {
+    // One limit for the whole check: the names of a large entry take a moment to prepare.
+    auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> names = checked_names(domains);
     PinCheck check;
     check.checked = true;
     check.skipped_because = PinCheckSkip::None;
@@ -43,7 +46,10 @@ PinCheck run_check(const HostsTarget& target, const std::vector<std::string>& na
     check.names_total = names.size();
     check.proxy = services.proxy ? services.proxy() : user_proxy();
     std::vector<std::string> asked = sampled_names(names);
-    std::vector<NameAnswers> answers = services.resolve(asked, services.limit);
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::vector<NameAnswers> answers =
+        services.resolve(asked, std::max(services.limit - spent, std::chrono::milliseconds(0)));
     for (std::size_t index = 0; index < asked.size(); ++index) {
         NameAnswers answer;
         if (index < answers.size() && answers[index].name == asked[index]) {
@@ -184,7 +190,7 @@ PinCheck check_applied_pin(const HostsTarget& target, const std::vector<std::str
     }
     // Named as the entry lines hold it, whatever spelling the user typed.
     std::string pinned = entry_address(address).value_or(std::string(address));
-    return run_check(target, checked_names(domains), services, [&](const NameAnswers& answers) {
+    return run_check(target, domains, services, [&](const NameAnswers& answers) {
         return judge_applied_name(answers, pinned);
     });
 }
@@ -198,7 +204,7 @@ PinCheck check_cleaned_pin(const HostsTarget& target, const std::vector<std::str
     for (const std::string& line : result.removed) {
         removed_lines += line + "\n";
     }
-    return run_check(target, checked_names(domains), services, [&](const NameAnswers& answers) {
+    return run_check(target, domains, services, [&](const NameAnswers& answers) {
         return judge_cleaned_name(answers, hosts_address_of(removed_lines, answers.name));
     });
 }

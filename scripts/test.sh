@@ -60,7 +60,7 @@ python3 scripts/bounded_download_test.py $windows 10 --wine
 # The pin check against the real system resolver: a scratch /etc/hosts and a DNS server of its
 # own in a private mount namespace.
 echo "=== pin check"
-scripts/pin-check-test.sh build/native
+scripts/pin-check-test.sh build/native build/windows
 
 echo "=== delay line"
 scripts/delay-line-test.sh build/native build/windows

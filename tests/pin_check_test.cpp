@@ -214,7 +214,9 @@ TEST(PinCheck, AppliedEntryAsksEveryWritableNameOnceWithTheProxyNamed) {
                                        "104.16.0.1", written_result(),
                                        resolver.services("https_proxy=http://proxy.test:3128"));
     EXPECT_EQ(resolver.asked, (std::vector<std::string>{"a.test", "b.test", "c.test"}));
-    EXPECT_EQ(resolver.limit, kPinCheckLimit);
+    // The limit counts from the check's start, the names' preparation included.
+    EXPECT_LE(resolver.limit, kPinCheckLimit);
+    EXPECT_GT(resolver.limit, kPinCheckLimit - std::chrono::milliseconds(1000));
     ASSERT_TRUE(check.checked);
     EXPECT_EQ(check.proxy, "https_proxy=http://proxy.test:3128");
     ASSERT_EQ(check.names.size(), 3u);
