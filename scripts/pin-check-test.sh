@@ -286,13 +286,13 @@ watched() {
     while :; do
         state=""
         threads=0
-        [[ -r "/proc/$pid/status" ]] || break
-        while read -r key value _; do
+        # The process may end between two looks: its status is then gone.
+        { while read -r key value _; do
             case "$key" in
                 State:) state=$value ;;
                 Threads:) threads=$value ;;
             esac
-        done <"/proc/$pid/status" 2>/dev/null
+        done <"/proc/$pid/status"; } 2>/dev/null || true
         [[ -n "$state" && "$state" != Z ]] || break
         ((threads > peak_threads)) && peak_threads=$threads
         first=""
