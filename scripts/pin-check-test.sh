@@ -336,7 +336,7 @@ check_bound() {
         problems+=("$peak_threads threads at once (limit $thread_limit)")
     [[ "$(head -n 1 <<<"$out")" == "The hosts file has been written." ]] ||
         problems+=("the write's line does not come first")
-    bound_figures+=("$label: $ms ms, $peak_threads threads at most, $(grep -c ': in effect' <<<"$out") names in effect")
+    bound_figures+=("$label: $ms ms, $peak_threads threads at most, $(grep -c ': in effect' <<<"$out" || true) names in effect")
 }
 # Fails the case named `label` with every one of `problems`, or passes it.
 verdict() {

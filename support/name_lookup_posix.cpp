@@ -78,10 +78,13 @@ FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family) {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (int error = getaddrinfo(name.c_str(), nullptr, &hints, &found); error != 0) {
+        if (is_address(name)) {
+            return {LookupState::Answered, {}};  // an address of the other family
+        }
         if (!has_no_address(error)) {
             return {LookupState::Failed, {}};
         }
-        return {is_address(name) ? LookupState::Answered : absence_in_dns(name, family), {}};
+        return {absence_in_dns(name, family), {}};
     }
     FamilyAnswer answer{LookupState::Answered, {}};
     std::vector<std::string>& addresses = answer.addresses;

@@ -75,10 +75,13 @@ FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family) {
     if (INT error = GetAddrInfoExW(wide_from_utf8(name).c_str(), nullptr, NS_ALL, nullptr, &hints,
                                    &found, nullptr, nullptr, nullptr, nullptr);
         error != 0) {
+        if (is_address(name)) {
+            return {LookupState::Answered, {}};  // an address of the other family
+        }
         if (!has_no_address(error)) {
             return {LookupState::Failed, {}};
         }
-        return {is_address(name) ? LookupState::Answered : absence_in_dns(name, family), {}};
+        return {absence_in_dns(name, family), {}};
     }
     FamilyAnswer answer{LookupState::Answered, {}};
     std::vector<std::string>& addresses = answer.addresses;
