@@ -42,6 +42,9 @@ cleanup() {
     fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    if [[ -n "${wine_hosts:-}" ]]; then
+        umount "$wine_hosts" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -414,6 +417,8 @@ if [[ -n "$windows_cli" ]]; then
     wineboot -i >/dev/null 2>&1 </dev/null || true
     wineserver -w
     wineserver -p >/dev/null 2>&1 </dev/null || true
+    # Wine's background services start with the first program: not part of the runs timed.
+    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
     wine_hosts="$WINEPREFIX/drive_c/windows/system32/drivers/etc/hosts"
     [[ -e "$wine_hosts" ]] || { mkdir -p "$(dirname "$wine_hosts")"; : >"$wine_hosts"; }
     mount --bind "$work/hosts" "$wine_hosts"
@@ -423,7 +428,9 @@ if [[ -n "$windows_cli" ]]; then
     out=$(tr -d '\r' <<<"$out")
     label="Wine: apply of 2000 names, answering DNS server"
     problems=()
-    check_bound $((kLookupsInFlight + 24)) "$time_limit"
+    # Wine's own start and threads come on top, slow on a busy machine (9.9 s seen for the whole
+    # run); before the pool the run took 32 s.
+    check_bound $((kLookupsInFlight + 24)) $((time_limit + 9000))
     [[ "$code" == 0 ]] || problems+=("status $code")
     grep -qx '256 of 2000 names checked: the first 64 and an even spread of the rest.' <<<"$out" ||
         problems+=("not 256 of 2000 names said")
