@@ -19,10 +19,13 @@ bool starts_longer_sequence(unsigned char lead) {
     return lead >= 0xC2 && lead <= 0xF4;
 }
 
-// The code point of a well-formed two-byte sequence.
-unsigned two_byte_code_point(std::string_view sequence) {
-    return (static_cast<unsigned char>(sequence[0]) & 0x1Fu) << 6 |
-           (static_cast<unsigned char>(sequence[1]) & 0x3Fu);
+// C1 controls steer the terminal as ESC does. The marks and embeddings that set the direction
+// of text reorder what follows them on the line, so a name or tip could make a message read
+// differently from what it says.
+bool steers_the_terminal(char32_t code_point) {
+    return code_point <= 0x9F || code_point == 0x061C || code_point == 0x200E ||
+           code_point == 0x200F || (code_point >= 0x202A && code_point <= 0x202E) ||
+           (code_point >= 0x2066 && code_point <= 0x2069);
 }
 
 }  // namespace
@@ -89,8 +92,8 @@ void TerminalTextBuffer::pass_on(bool at_end) {
                 for (char invalid : bytes) {
                     append_escape(out, "\\x%02x", static_cast<unsigned char>(invalid));
                 }
-            } else if (bytes.size() == 2 && two_byte_code_point(bytes) <= 0x9F) {
-                append_escape(out, "\\u%04x", two_byte_code_point(bytes));
+            } else if (char32_t point = utf8_code_point(bytes); steers_the_terminal(point)) {
+                append_escape(out, "\\u%04x", static_cast<unsigned>(point));
             } else {
                 out += bytes;
             }

@@ -9,7 +9,8 @@
 
 namespace quorvi::cli {
 
-// Passes text on to another stream buffer with C0 controls and DEL as \x1b, C1 controls as
+// Passes text on to another stream buffer with C0 controls and DEL as \x1b, C1 controls and the
+// controls of text direction (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as
 // \u009b and bytes that are not UTF-8 as \xff. Tab and line feed pass as they are, and so does a
 // carriage return that ends a line (CR LF) or is written on its own, which is how the program
 // moves the cursor back over a progress line; one inside a text is shown as \r.

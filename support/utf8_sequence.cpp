@@ -36,4 +36,13 @@ Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t pos) {
     return {length, true};
 }
 
+char32_t utf8_code_point(std::string_view sequence) {
+    constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = static_cast<unsigned char>(sequence[0]) & kLeadBits[sequence.size()];
+    for (std::size_t i = 1; i < sequence.size(); ++i) {
+        value = value << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3Fu);
+    }
+    return value;
+}
+
 }  // namespace quorvi

@@ -16,4 +16,7 @@ struct Utf8Sequence {
 // The sequence that starts at `pos`, which must lie inside the text.
 Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t pos);
 
+// The code point that a well-formed sequence (the bytes of one Utf8Sequence) stands for.
+char32_t utf8_code_point(std::string_view sequence);
+
 }  // namespace quorvi

@@ -260,12 +260,14 @@ TEST(Cli, LocalFileReadsLikeADownloadedBody) {
 
 #ifndef _WIN32
 // Texts of a catalogue that would steer a terminal: an escape that sets the window title and
-// clears the screen in the tips, a C1 control sequence in the caption, and a domain name with an
-// escape and a bell that the rewrite skips with a message on the error stream and lint names.
+// clears the screen in the tips, a C1 control sequence in the caption, and domain names with an
+// escape and a bell, and with a right-to-left override, that the rewrite skips with a message on
+// the error stream and lint names.
 const std::string kSteeringCatalogue =
     "[quorvi]\r\nGroup=A\r\n[A]\r\nID=6\r\n"
     "6=Esc \xc2\x9b"
-    "31m|\xe8\xbd\xac|10.0.0.6|esc.example,evil\x1b]0;owned\x07.example|"
+    "31m|\xe8\xbd\xac|10.0.0.6|esc.example,evil\x1b]0;owned\x07.example,"
+    "rlo\xe2\x80\xaegnp.example|"
     "tip \x1b]0;owned\x07 \x1b[2J end|t|80\r\n#end_quorvi\r\n";
 
 TEST(Cli, ControlCharactersReachATerminalEscaped) {
@@ -294,6 +296,9 @@ TEST(Cli, ControlCharactersReachATerminalEscaped) {
         EXPECT_EQ(terminal.written.find_first_of("\x1b\x07"), std::string::npos)
             << terminal.written;
         EXPECT_NE(terminal.written.find("\\x1b]0;owned\\x07"), std::string::npos)
+            << terminal.written;
+        EXPECT_EQ(terminal.written.find("\xe2\x80\xae"), std::string::npos) << terminal.written;
+        EXPECT_NE(terminal.written.find("rlo\\u202egnp.example"), std::string::npos)
             << terminal.written;
 
         // Redirected, the bytes stay as they were: the dry run's text is the hosts file's.

@@ -24,6 +24,16 @@ std::string shown(const std::vector<std::string>& writes) {
     return terminal.str();
 }
 
+// Each byte of `text` as a write of its own, as numbers and single characters reach a stream
+// buffer.
+std::vector<std::string> single_bytes(const std::string& text) {
+    std::vector<std::string> bytes;
+    for (char byte : text) {
+        bytes.emplace_back(1, byte);
+    }
+    return bytes;
+}
+
 struct ShownCase {
     std::string text;
     std::string expected;
@@ -52,13 +62,36 @@ TEST(TerminalText, ControlsAreShownEscaped) {
     };
     for (const ShownCase& c : cases) {
         EXPECT_EQ(shown({c.text}), c.expected) << c.text;
-        // Written byte by byte, as numbers and single characters reach a stream buffer, the
-        // sequences and line ends that span writes come out the same.
-        std::vector<std::string> bytes;
-        for (char byte : c.text) {
-            bytes.emplace_back(1, byte);
-        }
-        EXPECT_EQ(shown(bytes), c.expected) << c.text << " byte by byte";
+        // Written byte by byte, the sequences and line ends that span writes come out the same.
+        EXPECT_EQ(shown(single_bytes(c.text)), c.expected) << c.text << " byte by byte";
+    }
+}
+
+TEST(TerminalText, ControlsOfTextDirectionAreShownEscaped) {
+    // Each would turn the rest of a skip message or a status line around on screen.
+    const std::vector<ShownCase> cases = {
+        {"\u061c", "\\u061c"},
+        {"\u200e", "\\u200e"},
+        {"\u200f", "\\u200f"},
+        {"\u202a", "\\u202a"},
+        {"\u202b", "\\u202b"},
+        {"\u202c", "\\u202c"},
+        {"\u202d", "\\u202d"},
+        {"\u202e", "\\u202e"},
+        {"\u2066", "\\u2066"},
+        {"\u2067", "\\u2067"},
+        {"\u2068", "\\u2068"},
+        {"\u2069", "\\u2069"},
+        // Their neighbours are ordinary text: a joiner, a dash, the line separator, Arabic, and
+        // a character of four bytes.
+        {"\u200d\u2010\u2028\u2065\u206a\u061b\u0627\U0001F600",
+         "\u200d\u2010\u2028\u2065\u206a\u061b\u0627\U0001F600"},
+    };
+    for (const ShownCase& c : cases) {
+        std::string text = "Skipped: pay" + c.text + "lap.test\x1b[0m 转 ok\n";
+        std::string expected = "Skipped: pay" + c.expected + "lap.test\\x1b[0m 转 ok\n";
+        EXPECT_EQ(shown({text}), expected) << c.expected;
+        EXPECT_EQ(shown(single_bytes(text)), expected) << c.expected << " byte by byte";
     }
 }
 

@@ -37,5 +37,20 @@ TEST(Utf8Sequence, LengthOfWellFormedAndBrokenSequences) {
     }
 }
 
+TEST(Utf8Sequence, CodePointOfEachLength) {
+    const std::pair<std::string, char32_t> cases[] = {
+        {"a", U'a'},
+        {"\xC2\x80", U'\u0080'},
+        {"\xDF\xBF", U'\u07FF'},
+        {"\xE2\x80\xAE", U'\u202E'},
+        {"\xEF\xBF\xBD", U'\uFFFD'},
+        {"\xF0\x9F\x98\x80", U'\U0001F600'},
+        {"\xF4\x8F\xBF\xBF", U'\U0010FFFF'},
+    };
+    for (const auto& [sequence, code_point] : cases) {
+        EXPECT_EQ(utf8_code_point(sequence), code_point) << testing::PrintToString(sequence);
+    }
+}
+
 }  // namespace
 }  // namespace quorvi
