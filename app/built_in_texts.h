@@ -100,4 +100,8 @@ inline constexpr BuiltInText kInterruptedWriteMessage{
     "上次中断的hosts文件写入无法完成,本次未做任何改动。其新内容保存在备份文件夹的hosts.journal中:"
     " "};
 
+// The location column of a row or a locate argument that is not an address: no location is
+// looked up for it.
+inline constexpr BuiltInText kNotAnAddressText{"not an address", "不是地址"};
+
 }  // namespace quorvi

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "app/built_in_texts.h"
 #include "groups/group_entry.h"
 #include "groups/location_column.h"
 #include "iplocation/location_database.h"
@@ -69,7 +70,9 @@ void locate_rows(
     std::vector<AddressRow>& rows, const LocationDatabase& database, Language language,
     const std::function<void(std::size_t located, std::size_t total)>& on_row_located) {
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        rows[row].location = location_column(database.location(rows[row].address), language);
+        std::optional<std::string> location = database.location(rows[row].address);
+        rows[row].location = location ? location_column(*location, language)
+                                      : std::string(kNotAnAddressText.in(language));
         if (on_row_located) {
             on_row_located(row + 1, rows.size());
         }

@@ -51,8 +51,8 @@ std::vector<std::string> shown_domain_names(const std::vector<std::string>& doma
 EntryViewResult view_entry(const KeyValueReader& catalogue, std::int32_t command_id,
                            Language language, CheckMode mode);
 
-// Fills the location column of every row; `on_row_located` hears of each, for a progress
-// display.
+// Fills the location column of every row, with "not an address" for a row that is none;
+// `on_row_located` hears of each, for a progress display.
 void locate_rows(
     std::vector<AddressRow>& rows, const LocationDatabase& database, Language language,
     const std::function<void(std::size_t located, std::size_t total)>& on_row_located = {});

@@ -103,7 +103,8 @@ void BM_LookupOneAddress(benchmark::State& state) {
     std::vector<std::string> addresses = random_addresses(4096);
     std::size_t next = 0;
     for (auto _ : state) {
-        std::string location = database->location(addresses[next++ % addresses.size()]);
+        std::optional<std::string> location =
+            database->location(addresses[next++ % addresses.size()]);
         benchmark::DoNotOptimize(location);
     }
     state.SetItemsProcessed(state.iterations());
@@ -113,14 +114,15 @@ BENCHMARK(BM_LookupOneAddress);
 void BM_LookupOneIpv6Address(benchmark::State& state) {
     std::unique_ptr<LocationDatabase> database =
         LocationDatabase::open(real_database(), no_resolver);
-    if (!database || database->location("2001:4860:4860::8888").empty()) {
+    if (!database || database->location("2001:4860:4860::8888").value_or("").empty()) {
         state.SkipWithError("the databases cannot be opened");
         return;
     }
     std::vector<std::string> addresses = random_ipv6_addresses(4096);
     std::size_t next = 0;
     for (auto _ : state) {
-        std::string location = database->location(addresses[next++ % addresses.size()]);
+        std::optional<std::string> location =
+            database->location(addresses[next++ % addresses.size()]);
         benchmark::DoNotOptimize(location);
     }
     state.SetItemsProcessed(state.iterations());
@@ -149,7 +151,8 @@ void BM_FillThousandRows(benchmark::State& state) {
             return;
         }
         for (const std::string& address : addresses) {
-            std::string column = location_column(database->location(address), Language::EN);
+            std::string column =
+                location_column(database->location(address).value_or(""), Language::EN);
             benchmark::DoNotOptimize(column);
         }
     }

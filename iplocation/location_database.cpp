@@ -44,10 +44,7 @@ std::unique_ptr<LocationDatabase> LocationDatabase::open(const std::filesystem::
                                               std::move(ipv6));
 }
 
-std::string LocationDatabase::location(std::string_view address) const {
-    if (address.empty()) {
-        return {};
-    }
+std::optional<std::string> LocationDatabase::location(std::string_view address) const {
     MemoryDatabaseBytes database(bytes_);
     if (std::optional<Ipv6Address> ipv6 = parse_ipv6(address)) {
         if (std::optional<std::uint32_t> mapped = mapped_ipv4(*ipv6)) {
@@ -55,7 +52,11 @@ std::string LocationDatabase::location(std::string_view address) const {
         }
         return ipv6_ ? std::string(ipv6_->location(*ipv6)) : std::string();
     }
-    return location_of_number(database, address_to_number(address, resolver_));
+    std::optional<std::uint32_t> number = address_to_number(address, resolver_);
+    if (!number) {
+        return std::nullopt;
+    }
+    return location_of_number(database, *number);
 }
 
 }  // namespace quorvi

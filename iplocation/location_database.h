@@ -32,11 +32,12 @@ class LocationDatabase {
     LocationDatabase(const LocationDatabase&) = delete;
     LocationDatabase& operator=(const LocationDatabase&) = delete;
 
-    // The location text of an address or host name; the empty text for an empty address, an
-    // address no range covers, or a damaged record. An IPv6 address is looked up in the IPv6
-    // database, except an IPv4-mapped one (::ffff:a.b.c.d), which is its IPv4 address. Host names
-    // are resolved to IPv4 addresses. Safe to call from several threads.
-    std::string location(std::string_view address) const;
+    // The location text of an address or host name; the empty text for an address no range
+    // covers or a damaged record. An IPv6 address is looked up in the IPv6 database, except an
+    // IPv4-mapped one (::ffff:a.b.c.d), which is its IPv4 address. Host names are resolved to
+    // IPv4 addresses. Nothing for a text that is not an address and no name that resolves
+    // (address_to_number). Safe to call from several threads.
+    std::optional<std::string> location(std::string_view address) const;
 
   private:
     const std::string bytes_;

@@ -152,6 +152,20 @@ TEST(Cli, IpdbBuildsTheIpv6DatabaseThatLocateReadsBesideTheIpv4One) {
     CliRun english =
         run({"--db", database, "--lang", "EN", "--json", "locate", "2001:4860:4860::8888"});
     EXPECT_EQ(nlohmann::json::parse(english.out)[0]["column"], "United States");
+
+    // A text that is no address is not located: it would read as 0.0.0.0, "this network".
+    CliRun refused = run({"--db", database, "--lang", "EN", "locate", "0.0.0.0", "[2001:db8::1]",
+                          "[8.8.8.8]", "8.8.8.8:53", "2001:db8:::1"});
+    ASSERT_EQ(refused.status, 0) << refused.err;
+    EXPECT_EQ(refused.out,
+              "0.0.0.0  本网络地址  (This network)\n[2001:db8::1]  not an address\n"
+              "[8.8.8.8]  not an address\n8.8.8.8:53  not an address\n"
+              "2001:db8:::1  not an address\n");
+    CliRun chinese = run({"--db", database, "--lang", "SC", "locate", "[2001:db8::1]"});
+    EXPECT_EQ(chinese.out, "[2001:db8::1]  不是地址\n");
+    CliRun json = run({"--db", database, "--lang", "EN", "--json", "locate", "[2001:db8::1]"});
+    EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::parse(R"([
+                {"address": "[2001:db8::1]", "location": null, "column": "not an address"}])"));
 }
 
 TEST(Cli, ShowGivesIpv6CandidatesInTheirCanonicalTextWithTheirLocations) {
@@ -165,7 +179,8 @@ TEST(Cli, ShowGivesIpv6CandidatesInTheirCanonicalTextWithTheirLocations) {
     const std::string mirror_addresses = "203.0.113.10,198.51.100.20,203.0.113.10";
     ASSERT_NE(example.find(mirror_addresses), std::string::npos);
     example.replace(example.find(mirror_addresses), mirror_addresses.size(),
-                    "2001:DB8:0:0::1,198.51.100.20,2001:db8::1,2400:CB00:0::5,2001:db8:::1.2.3.4");
+                    "2001:DB8:0:0::1,198.51.100.20,2001:db8::1,2400:CB00:0::5,2001:db8:::1.2.3.4,"
+                    "[2001:db8::1]");
     std::ofstream(catalogue, std::ios::binary) << example;
 
     CliRun shown =
@@ -175,8 +190,9 @@ TEST(Cli, ShowGivesIpv6CandidatesInTheirCanonicalTextWithTheirLocations) {
                 {"address": "2001:db8::1", "location": "文档示例地址"},
                 {"address": "198.51.100.20", "location": "文档示例地址"},
                 {"address": "2400:cb00::5", "location": "美国"},
-                {"address": "2001:db8:::1.2.3.4", "location": "保留地址"}])"))
-        << "a text that is no address stays as it is, read as an IPv4 address as before";
+                {"address": "2001:db8:::1.2.3.4", "location": "不是地址"},
+                {"address": "[2001:db8::1]", "location": "不是地址"}])"))
+        << "a text that is no address stays as it is, and is not located";
 }
 
 TEST(Cli, FailuresGiveMessagesAndStatuses) {

@@ -14,12 +14,17 @@ namespace {
 
 // Host names used by the fixtures resolve here, not through the network.
 std::string fake_resolver(const std::string& host) {
-    return host == "mirror.example" ? "8.8.8.8" : "";
+    return host == "mirror.example" || host == "www.mirror.co.example" ? "8.8.8.8" : "";
 }
 
-std::string locate(const std::string& database, std::string_view address_text) {
+// Nothing for a text that is not an address.
+std::optional<std::string> locate(const std::string& database, std::string_view address_text) {
     MemoryDatabaseBytes bytes(database);
-    return location_of_number(bytes, address_to_number(address_text, fake_resolver));
+    std::optional<std::uint32_t> number = address_to_number(address_text, fake_resolver);
+    if (!number) {
+        return std::nullopt;
+    }
+    return location_of_number(bytes, *number);
 }
 
 TEST(LocationReader, FindsTheRangeOfEachAddress) {
@@ -42,18 +47,32 @@ TEST(LocationReader, FindsTheRangeOfEachAddress) {
         {"7.0.0.1", "骨干网"},       // an area without a country
         {"8.8.8.8", "美国"},
         {"199.255.255.255", ""},
-        {"255.255.255.255", "保留地址"},  // compared unsigned
-        {"2.0.0.256", "美国"},            // pieces keep their low 8 bits: 256 is 0
-        {"1.0.0.300", "中国 电信"},       // 300 is 44
-        {"1.0.0.-1", "中国 电信"},        // -1 is 255
-        {" 8.8.8.8", "美国"},             // leading white space before a piece
-        {"1.0.one.5", "中国 电信"},       // four labels are read as numbers, not resolved
-        {"mirror.example", "美国"},       // other texts are resolved
-        {"nowhere.invalid", ""},          // unresolved: 0.0.0.0
+        {"255.255.255.255", "保留地址"},    // compared unsigned
+        {"2.0.0.256", "美国"},              // pieces keep their low 8 bits: 256 is 0
+        {"1.0.0.300", "中国 电信"},         // 300 is 44
+        {"1.0.0.-1", "中国 电信"},          // -1 is 255
+        {" 8.8.8.8", "美国"},               // leading white space before a piece
+        {"0.0.0.0", ""},                    // an address of its own
+        {"mirror.example", "美国"},         // other texts are resolved
+        {"www.mirror.co.example", "美国"},  // four labels too, unless all are numbers
+        // Not an address, and no name that resolves: nothing is located, 0.0.0.0 least of all.
+        {"nowhere.invalid", nullptr},
+        {"1.0.one.5", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"[2001:db8::1]", nullptr},
+        {"[8.8.8.8]", nullptr},
+        {"8.8.8.8:80", nullptr},
+        {"2001:db8::1::2", nullptr},
+        {"8.8 .8.8", nullptr},  // white space only before a number
+        {"", nullptr},
     };
     std::string database = sample_database();
     for (const Case& c : cases) {
-        EXPECT_EQ(locate(database, c.address), c.location) << c.address;
+        std::optional<std::string> expected;
+        if (c.location) {
+            expected = c.location;
+        }
+        EXPECT_EQ(locate(database, c.address), expected) << c.address;
     }
 }
 
@@ -218,8 +237,8 @@ TEST(LocationReader, EveryTruncationReadsOnlyWhatIsThere) {
     for (std::size_t length = 0; length < intact.size(); ++length) {
         std::string truncated = intact.substr(0, length);
         for (const char* address_text : addresses) {
-            std::string full = locate(intact, address_text);
-            std::string cut = locate(truncated, address_text);
+            std::string full = locate(intact, address_text).value();
+            std::string cut = locate(truncated, address_text).value();
             // A lost area leaves the country; anything else lost leaves nothing.
             EXPECT_TRUE(cut.empty() || full.starts_with(cut))
                 << "length " << length << ", " << address_text << ": " << cut;
@@ -235,7 +254,7 @@ TEST(LocationDatabase, OpensTheFileOnceAndAnswersEveryAddress) {
     write_sample_database(path);
     std::unique_ptr<LocationDatabase> database = LocationDatabase::open(path, fake_resolver);
     ASSERT_NE(database, nullptr);
-    EXPECT_EQ(database->location(""), "");
+    EXPECT_EQ(database->location(""), std::nullopt);
     EXPECT_EQ(database->location("8.8.8.8"), "美国");
     EXPECT_EQ(database->location("1.0.1.7"), "中国 联通");
     EXPECT_EQ(database->location("mirror.example"), "美国");
@@ -243,6 +262,23 @@ TEST(LocationDatabase, OpensTheFileOnceAndAnswersEveryAddress) {
     // Cut short, the last index record no longer fits the file, so nothing is read.
     std::filesystem::resize_file(path, sample_database().size() - 3);
     EXPECT_EQ(LocationDatabase::open(path, fake_resolver)->location("8.8.8.8"), "");
+}
+
+TEST(LocationLookup, TextsThatNoHostNameHoldsAreNeverResolved) {
+    std::vector<std::string> asked;
+    auto answers_anything = [&asked](const std::string& host) {
+        asked.push_back(host);
+        return std::string("8.8.8.8");
+    };
+    for (const char* text :
+         {"[2001:db8::1]", "[8.8.8.8]", "8.8.8.8:80", "mirror example", "a/b", ""}) {
+        EXPECT_EQ(address_to_number(text, answers_anything), std::nullopt) << text;
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{});
+    EXPECT_EQ(address_to_number("mirror.example", answers_anything), ipv4(8, 8, 8, 8));
+    // The resolver's answer is read as strictly as an address typed in.
+    auto answers_junk = [](const std::string&) { return std::string("8.8.x.8"); };
+    EXPECT_EQ(address_to_number("mirror.example", answers_junk), std::nullopt);
 }
 
 TEST(LocationLookup, ResolvesHostNamesThroughTheSystem) {
