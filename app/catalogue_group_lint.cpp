@@ -12,6 +12,8 @@
 #include "groups/group_entry.h"
 #include "hosts/entry_line.h"
 #include "source/hex_codec.h"
+#include "support/domain_name_ascii.h"
+#include "support/domain_name_scripts.h"
 #include "support/ip_address.h"
 #include "support/text.h"
 
@@ -111,6 +113,16 @@ std::optional<std::string_view> never_written_because(DomainNameProblem problem)
     return std::nullopt;
 }
 
+// "Latin and Cyrillic", "Latin, Greek and Cyrillic".
+std::string scripts_named(const std::vector<std::string_view>& scripts) {
+    std::string named;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        named += i == 0 ? "" : (i + 1 == scripts.size() ? " and " : ", ");
+        named += scripts[i];
+    }
+    return named;
+}
+
 void check_domains(std::string_view list, std::size_t line, std::string_view owner,
                    Findings& findings) {
     std::vector<std::string> domains = split(list, ",");
@@ -125,6 +137,12 @@ void check_domains(std::string_view list, std::size_t line, std::string_view own
         } else if (has_empty_label(domain)) {
             findings.error(line, std::string(owner) + ": domain name " + in_quotes(domain) +
                                      " has an empty label");
+        } else if (std::optional<MixedScriptLabel> mixed = label_mixing_scripts(domain)) {
+            findings.warning(line, std::string(owner) + ": domain name " + in_quotes(domain) +
+                                       " mixes " + scripts_named(mixed->scripts) +
+                                       " letters in its label " + in_quotes(mixed->label) +
+                                       ": it may pass for another name; the hosts file gets " +
+                                       domain_name_to_ascii(domain).value_or(domain));
         }
     }
 }

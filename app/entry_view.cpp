@@ -61,7 +61,14 @@ std::vector<std::string> shown_domain_names(const std::vector<std::string>& doma
     std::vector<std::string> shown;
     shown.reserve(domains.size());
     for (const std::string& domain : domains) {
-        shown.push_back(domain_name_to_unicode(domain));
+        std::string unicode = domain_name_to_unicode(domain);
+        std::optional<std::string> ascii = domain_name_to_ascii(domain);
+        // Both forms: a letter of another script that looks like a Latin one shows only in the
+        // ASCII form, and that form is what the hosts file gets.
+        if (ascii && *ascii != unicode) {
+            unicode += " (" + *ascii + ")";
+        }
+        shown.push_back(std::move(unicode));
     }
     return shown;
 }

@@ -44,7 +44,8 @@ struct EntryViewResult {
 std::string shown_address(std::string address);
 
 // The domain names as people read them: "xn--" labels in their Unicode form, so a name the
-// hosts file holds in its ASCII form is still recognisable.
+// hosts file holds in its ASCII form is still recognisable, followed by that ASCII form in
+// brackets when it differs: "bücher.example (xn--bcher-kva.example)".
 std::vector<std::string> shown_domain_names(const std::vector<std::string>& domains);
 
 // The rows' location columns are left empty: locate_rows fills them.

@@ -121,17 +121,23 @@ TEST_F(HostsRewriteCli, UnicodeNamesAreWrittenInTheirAsciiForm) {
     EXPECT_EQ(hosts_content(), "127.0.0.1 localhost\r\n");
 }
 
-// People read a name in its Unicode form, whichever form the catalogue gives; the file gets the
-// ASCII form either way.
-TEST_F(HostsRewriteCli, NamesAreShownInTheirUnicodeForm) {
+// People read a name in its Unicode form, whichever form the catalogue gives, and beside it the
+// ASCII form the file gets, which alone tells a Cyrillic "а" from a Latin "a".
+TEST_F(HostsRewriteCli, NamesAreShownInTheirUnicodeAndAsciiForms) {
+    write(catalogue, catalogue_with(kEntries + "8=Pay|付|10.0.0.8|pаypal.test,paypal.test|t|t|80",
+                                    "1,5,6,7,8"));
     std::string database = path_to_utf8(dir.path() / "quorvi_IP.dat");
     write_sample_database(path_from_utf8(database));
-    for (std::string id : {"6", "7"}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"6", "\n  bücher.example (xn--bcher-kva.example)\n  \xEE\x80\x80.example\n"},
+        {"7", "\n  bücher.example (xn--bcher-kva.example)\n  plain.example\n"},
+        {"8", "\n  pаypal.test (xn--pypal-4ve.test)\n  paypal.test\n"},
+    };
+    for (const auto& [id, names] : cases) {
         CliRun shown =
             run_command_line({"--source", catalogue, "--db", database, "--lang", "EN", "show", id});
         ASSERT_EQ(shown.status, 0) << shown.err;
-        EXPECT_NE(shown.out.find("\n  bücher.example\n"), std::string::npos) << id << shown.out;
-        EXPECT_EQ(shown.out.find("xn--"), std::string::npos) << id;
+        EXPECT_TRUE(shown.out.ends_with(names)) << id << shown.out;
     }
     write(hosts, "127.0.0.1 localhost\n");
     ASSERT_EQ(run({"apply", "7", "10.0.0.7"}).status, 0);
