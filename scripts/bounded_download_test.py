@@ -9,7 +9,8 @@ with status 4 and its message, never by a crash, within a minute, and with a pea
 below --max-mib (100 unless told). The peak is the process's own maximum resident set, as the
 kernel reports it for a child that has ended (under Wine the loader becomes the program in the
 same process), or the highest VmHWM seen while it ran, whichever is larger. Prints each run's
-figures.
+figures. With --wine, a start that Wine's loader failed (status 1 within half a second, no
+output) is made again, up to three attempts in all, and each run's line names its attempt.
 """
 import os
 import subprocess
@@ -23,6 +24,12 @@ EXAMPLES = os.path.join(HERE, "..", "examples")
 EXIT_LOAD_FAILED = 4
 MESSAGE = "larger than a catalogue may be"
 SECONDS_PER_RUN = 60
+# Wine's loader now and then fails to start a process on a busy machine: status 1 within a
+# fraction of a second and no output at all, where the program always says why it ends. Under
+# Wine such a start is made again, up to this many attempts in all; never natively.
+LOADER_FAILED_STATUS = 1
+LOADER_FAILED_SECONDS = 0.5
+WINE_ATTEMPTS = 3
 
 
 def sampled_peak_mib(name):
@@ -46,12 +53,11 @@ def sampled_peak_mib(name):
 
 
 def run_once(command):
-    """(status, stderr, seconds, peak MiB) of one run."""
+    """(status, stderr, stdout, seconds, peak MiB) of one run."""
     start = time.monotonic()
     sampled = 0.0
-    with tempfile.TemporaryFile() as err:
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=err)
+    with tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as out:
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         deadline = start + SECONDS_PER_RUN
         while True:
             pid, status, usage = os.wait4(process.pid, os.WNOHANG)
@@ -64,10 +70,18 @@ def run_once(command):
             sampled = max(sampled, sampled_peak_mib(os.path.basename(command[-3])))
             time.sleep(0.02)
         process.returncode = os.waitstatus_to_exitcode(status)
+        seconds = time.monotonic() - start
         err.seek(0)
         message = err.read().decode("utf-8", "replace")
-    return (process.returncode, message, time.monotonic() - start,
+        out.seek(0)
+        printed = out.read().decode("utf-8", "replace")
+    return (process.returncode, message, printed, seconds,
             max(usage.ru_maxrss / 1024, sampled))
+
+
+def loader_failed(status, message, printed, seconds):
+    return (status == LOADER_FAILED_STATUS and seconds < LOADER_FAILED_SECONDS
+            and not message and not printed)
 
 
 def main(arguments):
@@ -89,18 +103,17 @@ def main(arguments):
             command = (["wine"] if wine else []) + [program, "lint", address]
             failures = 0
             for run in range(1, runs + 1):
-                status, message, seconds, peak_mib = run_once(command)
-                # Wine's loader now and then fails to start a process on a busy machine: it ends
-                # at once, silent (its own messages are off), as the program never does. Such a
-                # start is made once more.
-                if wine and status != EXIT_LOAD_FAILED and not message.strip():
-                    print(f"run {run}: status {status} in {seconds:.1f} s with no message; "
-                          "Wine did not start the program, trying once more")
-                    status, message, seconds, peak_mib = run_once(command)
+                for attempt in range(1, (WINE_ATTEMPTS if wine else 1) + 1):
+                    status, message, printed, seconds, peak_mib = run_once(command)
+                    if not (wine and loader_failed(status, message, printed, seconds)):
+                        break
+                    print(f"run {run}, attempt {attempt}: status {status} in {seconds:.2f} s "
+                          "with no output: Wine's loader did not start the program")
                 good = (status == EXIT_LOAD_FAILED and MESSAGE in message
                         and peak_mib < max_mib and seconds < SECONDS_PER_RUN)
                 failures += not good
-                print(f"run {run}: status {status}, {seconds:.1f} s, peak {peak_mib:.1f} MiB"
+                print(f"run {run}" + (f" (attempt {attempt})" if wine else "")
+                      + f": status {status}, {seconds:.1f} s, peak {peak_mib:.1f} MiB"
                       + ("" if good else f"  FAILED: {message.strip()!r}"))
         finally:
             subprocess.run([sys.executable, SERVER, "stop", state])
