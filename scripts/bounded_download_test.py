@@ -32,18 +32,37 @@ LOADER_FAILED_SECONDS = 0.5
 WINE_ATTEMPTS = 3
 
 
-def sampled_peak_mib(name):
-    """The largest VmHWM of the running processes whose command line holds `name`: a check on
-    the kernel's figure should Wine ever start the program in a process of its own."""
-    peak = 0
+def parent_of(pid):
+    """The parent process id from /proc/PID/stat, whose second field (the name) may hold blanks
+    and brackets of its own."""
+    with open(f"/proc/{pid}/stat") as file:
+        return int(file.read().rsplit(")", 1)[1].split()[1])
+
+
+def sampled_peak_mib(root, name):
+    """The largest VmHWM of `root` and the processes started under it whose command line holds
+    `name`: a check on the kernel's figure should Wine ever start the program in a process of its
+    own. Only that tree counts: a compiler building the program has its name on its command line
+    too, and would pass its own peak off as the program's."""
+    parents = {}
     for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+        if entry.isdigit():
+            try:
+                parents[int(entry)] = parent_of(entry)
+            except (OSError, ValueError, IndexError):
+                pass
+    peak = 0
+    for pid in parents:
+        ancestor = pid
+        while ancestor not in (root, 0, 1) and ancestor in parents:
+            ancestor = parents[ancestor]
+        if ancestor != root:
             continue
         try:
-            with open(f"/proc/{entry}/cmdline", "rb") as file:
+            with open(f"/proc/{pid}/cmdline", "rb") as file:
                 if name.encode() not in file.read():
                     continue
-            with open(f"/proc/{entry}/status") as file:
+            with open(f"/proc/{pid}/status") as file:
                 for line in file:
                     if line.startswith("VmHWM:"):
                         peak = max(peak, int(line.split()[1]))
@@ -67,7 +86,7 @@ def run_once(command):
                 process.kill()
                 pid, status, usage = os.wait4(process.pid, 0)
                 break
-            sampled = max(sampled, sampled_peak_mib(os.path.basename(command[-3])))
+            sampled = max(sampled, sampled_peak_mib(process.pid, os.path.basename(command[-3])))
             time.sleep(0.02)
         process.returncode = os.waitstatus_to_exitcode(status)
         seconds = time.monotonic() - start
