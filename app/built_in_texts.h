@@ -104,4 +104,8 @@ inline constexpr BuiltInText kInterruptedWriteMessage{
 // looked up for it.
 inline constexpr BuiltInText kNotAnAddressText{"not an address", "不是地址"};
 
+// Below a box that lists only the first names: where the user finds every one of them.
+inline constexpr BuiltInText kAllNamesInNoticesMessage{"The notice list shows them all.",
+                                                       "右侧提示列表中列出了全部域名。"};
+
 }  // namespace quorvi

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/capped_list.h"
+#include "app/entry_view.h"
 #include "support/file_io.h"
 #include "support/text.h"
 #include "text/interface_text.h"
@@ -80,9 +82,9 @@ constexpr BuiltInText kNoPins{"No pins are recorded for this hosts file.",
                               "此hosts文件没有已记录的写入条目。"};
 constexpr BuiltInText kPinLost{
     "The hosts lines of {} ({}) for {}, applied {}, have been {}: another program changed the "
-    "hosts file; security software may restore it.\n\nApply {} again?",
+    "hosts file; security software may restore it.\n\nApply {} again to these names?",
     "{} ({}) 于 {} 写入的 {} hosts条目已被{}: 其他程序修改了hosts文件,安全软件可能会将其恢复。"
-    "\n\n是否重新写入 {}?"};
+    "\n\n是否将以下域名重新写入 {}?"};
 constexpr BuiltInText kPinLostTitle{"Hosts lines changed", "hosts条目已变动"};
 constexpr BuiltInText kPinRemovedWord{"removed", "移除"};
 constexpr BuiltInText kPinChangedWord{"changed", "改动"};
@@ -258,14 +260,26 @@ std::string PinTexts::all_in_effect(const PinCheck& check, bool applied) const {
     return text;
 }
 
-std::string PinTexts::warning(const PinCheck& check) const {
+std::vector<std::string> PinTexts::not_in_effect_lines(const PinCheck& check) const {
+    std::vector<std::string> lines;
+    for (const NameCheck& name : check.names) {
+        if (!name.in_effect()) {
+            lines.push_back(name_line(name));
+        }
+    }
+    return lines;
+}
+
+std::string PinTexts::warning(const PinCheck& check, std::string_view where_all_are) const {
     std::string text;
     if (!check.all_in_effect()) {
         text = std::string(kNotInEffect.in(language_)) + "\n";
-        for (const NameCheck& name : check.names) {
-            if (!name.in_effect()) {
-                text += "\n" + name_line(name);
-            }
+        std::vector<std::string> lines = not_in_effect_lines(check);
+        for (const std::string& line : capped_list(lines, language_)) {
+            text += "\n" + line;
+        }
+        if (lines.size() > kListedNamesMax && !where_all_are.empty()) {
+            text += "\n" + std::string(where_all_are);
         }
         for (const std::string& line : {ipv6_unanswered(check), names_checked(check)}) {
             if (!line.empty()) {
@@ -303,17 +317,22 @@ std::string PinTexts::no_pins() const {
     return std::string(kNoPins.in(language_));
 }
 
-std::string PinTexts::pin_lost(const PinReview::Item& item) const {
+std::string PinTexts::pin_lost(const PinReview::Item& item,
+                               const std::vector<std::string>& names) const {
     std::string how(
         (item.state == PinState::Changed ? kPinChangedWord : kPinRemovedWord).in(language_));
     std::string id = std::to_string(item.pin.entry.id);
     std::string applied = utc_time_text(item.pin.applied_at);
-    if (language_ == Language::EN) {
-        return fill(kPinLost.english,
-                    {item.pin.entry.name, id, item.pin.address, applied, how, item.pin.address});
+    std::string text =
+        language_ == Language::EN
+            ? fill(kPinLost.english,
+                   {item.pin.entry.name, id, item.pin.address, applied, how, item.pin.address})
+            : fill(kPinLost.chinese,
+                   {item.pin.entry.name, id, applied, item.pin.address, how, item.pin.address});
+    for (const std::string& line : capped_list(shown_domain_names(names), language_)) {
+        text += "\n" + line;
     }
-    return fill(kPinLost.chinese,
-                {item.pin.entry.name, id, applied, item.pin.address, how, item.pin.address});
+    return text;
 }
 
 std::string PinTexts::pin_lost_title() const {

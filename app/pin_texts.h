@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/pin_check.h"
 #include "app/pins.h"
@@ -38,9 +39,12 @@ class PinTexts {
     // The lines added to the "Complete" box when every name checked is in effect, saying a
     // sample and the IPv6 lookups without an answer.
     std::string all_in_effect(const PinCheck& check, bool applied) const;
-    // The warning box after "Complete" when a name is not in effect or a proxy is set; empty
-    // when there is nothing to warn of.
-    std::string warning(const PinCheck& check) const;
+    // "name: not in effect, reason" for each such name, all of them.
+    std::vector<std::string> not_in_effect_lines(const PinCheck& check) const;
+    // The warning box after "Complete" when a name is not in effect or a proxy is set, listing
+    // the first names not in effect (capped_list) and, when some were left out, `where_all_are`;
+    // empty when there is nothing to warn of.
+    std::string warning(const PinCheck& check, std::string_view where_all_are = {}) const;
     std::string warning_title() const;
 
     // status
@@ -48,8 +52,9 @@ class PinTexts {
     std::string hosts_changed(const PinReview& review) const;
     std::string no_pins() const;
 
-    // The window's report of a pin that is no longer in place, asking whether to apply it again.
-    std::string pin_lost(const PinReview::Item& item) const;
+    // The window's report of a pin that is no longer in place, asking whether to apply it again
+    // to `names` (reapplied_names), which it lists capped.
+    std::string pin_lost(const PinReview::Item& item, const std::vector<std::string>& names) const;
     std::string pin_lost_title() const;
 
   private:

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/built_in_texts.h"
+#include "app/capped_list.h"
 #include "app/hosts_actions.h"
 #include "app/messages.h"
 #include "app/pin_check.h"
@@ -27,6 +29,25 @@ constexpr std::string_view kCompleteTitle = "Complete";
 // run the command twice.
 constexpr std::chrono::milliseconds kPauseAfterRewrite{1000};
 
+// The notice list's rows of the last pin check, one per name not in effect, above the entry's
+// names: the warning box lists only the first of them.
+constexpr std::string_view kNotInEffectMark = "\u00d7 ";
+
+void show_not_in_effect_notices(MainWindow& window, const std::vector<std::string>& lines) {
+    std::vector<std::string> notices = window.notices();
+    std::erase_if(notices,
+                  [](const std::string& notice) { return notice.starts_with(kNotInEffectMark); });
+    std::vector<std::string> marked;
+    marked.reserve(lines.size());
+    for (const std::string& line : lines) {
+        marked.push_back(std::string(kNotInEffectMark) + line);
+    }
+    notices.insert(notices.begin(), marked.begin(), marked.end());
+    if (notices != window.notices()) {
+        window.set_notices(std::move(notices));
+    }
+}
+
 std::vector<std::string> nonempty_lines(std::string_view text) {
     std::vector<std::string> lines;
     for (const TextLine& line : TextLines(text, LineBreak::Lf)) {
@@ -41,6 +62,7 @@ std::vector<std::string> nonempty_lines(std::string_view text) {
 // moment) with the window refusing input meanwhile, then reports as the user expects.
 void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
              const std::function<CheckedHostsAction()>& act) {
+    show_not_in_effect_notices(window, {});  // the last check's, no longer true
     CheckedHostsAction done;
     {
         WindowInputPause pause(window.handle());
@@ -52,8 +74,12 @@ void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
 
     Messages messages(state.catalogue.get(), state.language, false);
     std::string text = messages.hosts_action(action, result);
+    std::vector<std::string> skipped;
     for (const std::string& name : result.skipped_domains) {
-        text += "\n" + messages.skipped_domain(name);
+        skipped.push_back(messages.skipped_domain(name));
+    }
+    for (const std::string& line : capped_list(skipped, state.language)) {
+        text += "\n" + line;
     }
     if (result.status != HostsActionStatus::Done) {
         bool unreadable = result.status == HostsActionStatus::Unreadable ||
@@ -72,7 +98,10 @@ void rewrite(MainWindow& window, const ProgramState& state, HostsAction action,
         }
     }
     show_message(text, kCompleteTitle, BoxIcon::Information);
-    if (std::string warning = pin_texts.warning(done.check); !warning.empty()) {
+    show_not_in_effect_notices(window, pin_texts.not_in_effect_lines(done.check));
+    if (std::string warning =
+            pin_texts.warning(done.check, kAllNamesInNoticesMessage.in(state.language));
+        !warning.empty()) {
         show_message(warning, pin_texts.warning_title(), BoxIcon::Warning);
     }
     if (action == HostsAction::Apply && state.after_apply) {
@@ -120,9 +149,10 @@ void clean_shown_entry(MainWindow& window, const ProgramState& state) {
             [&] { return clean_and_check(state.hosts_target, state.shown_entry, domains); });
 }
 
-void apply_pin_again(MainWindow& window, const ProgramState& state, const Pin& pin) {
+void apply_pin_again(MainWindow& window, const ProgramState& state, const Pin& pin,
+                     const std::vector<std::string>& names) {
     rewrite(window, state, HostsAction::Apply,
-            [&] { return apply_and_check(state.hosts_target, pin.entry, pin.names, pin.address); });
+            [&] { return apply_and_check(state.hosts_target, pin.entry, names, pin.address); });
 }
 
 void edit_hosts(const ProgramState& state) {

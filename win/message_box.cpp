@@ -1,6 +1,7 @@
 #include "win/message_box.h"
 
 #include "support/wide_text.h"
+#include "win/box_text_fit.h"
 #include "win/windows_text.h"
 
 namespace quorvi::win {
@@ -11,7 +12,8 @@ namespace {
 HWND box_owner = nullptr;
 
 int show_box(std::string_view text, std::string_view title, UINT buttons, BoxIcon icon) {
-    return MessageBoxW(box_owner, windows_text(text).c_str(), wide_from_utf8(title).c_str(),
+    return MessageBoxW(box_owner, fitted_box_text(windows_text(text), box_owner).c_str(),
+                       wide_from_utf8(title).c_str(),
                        buttons | MB_TASKMODAL | static_cast<UINT>(icon));
 }
 

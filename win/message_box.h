@@ -2,7 +2,7 @@
 // The program's message boxes: task-modal, an OK button (or Yes and No) and one icon. Each is
 // owned by the main window once it exists, so that it stays above it and the window is active
 // again when it closes (the window gives the keyboard back to the control that had it); a box
-// shown before has no owner.
+// shown before has no owner. A text longer than the screen holds is cut (fitted_box_text).
 #include <windows.h>
 
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "win/pin_watch.h"
 
 #include "app/pin_texts.h"
+#include "app/reapplied_names.h"
 #include "win/background_work.h"
 #include "win/hosts_commands.h"
 #include "win/message_box.h"
@@ -69,11 +70,16 @@ void PinWatch::report(const PinReview& review) {
         if (item.state == PinState::InPlace || declined_.contains(key)) {
             continue;
         }
-        if (!ask_yes_no(texts.pin_lost(item), texts.pin_lost_title(), BoxIcon::Warning)) {
+        ReappliedNames names = reapplied_names(item.pin, state_.catalogue.get());
+        if (names.names.empty()) {
+            continue;  // the entry kept none of the names a rewrite may write
+        }
+        if (!ask_yes_no(texts.pin_lost(item, names.names), texts.pin_lost_title(),
+                        BoxIcon::Warning)) {
             declined_.insert(key);
             continue;
         }
-        apply_pin_again(window_, state_, item.pin);
+        apply_pin_again(window_, state_, item.pin, names.names);
     }
 }
 
