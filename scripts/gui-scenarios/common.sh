@@ -49,11 +49,13 @@ source scripts/test-parts.sh
 drive() { LANG=${LOCALE[$language]} LC_ALL=${LOCALE[$language]} wine "$driver" "$@" 2>/dev/null; }
 
 # Starts the program on CATALOGUE (and the program's further ARGs) in $language, presses OK on
-# its announcement and waits for the start-up to end.
+# its announcement and waits for the start-up to end. A scenario may set `launcher` to a command
+# that starts it (and resets it afterwards).
+launcher=()
 start() {
     local catalogue=$1
     shift
-    LANG=${LOCALE[$language]} LC_ALL=${LOCALE[$language]} \
+    LANG=${LOCALE[$language]} LC_ALL=${LOCALE[$language]} "${launcher[@]}" \
         wine "$program" --source "$(winepath -w "$catalogue")" "$@" </dev/null >/dev/null 2>&1 &
     program_pid=$!
     expect_line "announcement title" "$(drive box | head -n 1)" "${ANNOUNCEMENT[$language]}"
@@ -109,4 +111,5 @@ scenario() {
     fi
     program_pid=""
     language=EN
+    launcher=()
 }

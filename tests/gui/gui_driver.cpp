@@ -41,6 +41,8 @@
 //   gui_driver clipboard [--ansi]      the clipboard's Unicode text (or its ANSI text) as is
 //   gui_driver set-clipboard TEXT      puts TEXT on the clipboard
 //   gui_driver box                     the program's message box: title line, then its text
+//   gui_driver box-place               "box L T R B": that box's outer bounds on the screen,
+//                                      then "work L T R B": its monitor's work area
 //   gui_driver press-ok [--exit]       presses OK on that box and waits for it to go; with
 //                                      --exit, waits for the program to end and prints its
 //                                      exit code
@@ -342,7 +344,8 @@ int run(std::vector<std::string> arguments) {
     if ((command == "columns" || command == "rows" || command == "wait-rows") && count == 2) {
         return print_list(command, arguments[1]);
     }
-    if ((command == "size" && count <= 2) || (command == "pixel" && count == 4)) {
+    if ((command == "size" && count <= 2) || (command == "pixel" && count == 4) ||
+        (command == "box-place" && count == 1)) {
         return run_layout_command(arguments);
     }
     if (command == "click" && count == 2) {

@@ -75,10 +75,34 @@ int print_pixel(const std::vector<std::string>& arguments) {
     return 0;
 }
 
+std::string rect_text(const RECT& rect) {
+    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+           std::to_string(rect.right) + " " + std::to_string(rect.bottom);
+}
+
+// The message box's outer bounds on the screen and the work area of the monitor it is on.
+int print_box_place() {
+    HWND box = wait_for_window(program_box);
+    RECT bounds{};
+    if (!box || !GetWindowRect(box, &bounds)) {
+        return timed_out("no message box came");
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return fail("the box's monitor could not be read");
+    }
+    print("box " + rect_text(bounds) + "\nwork " + rect_text(monitor.rcWork) + "\n");
+    return 0;
+}
+
 }  // namespace
 
 int run_layout_command(const std::vector<std::string>& arguments) {
     const std::string& command = arguments[0];
+    if (command == "box-place") {
+        return print_box_place();
+    }
     if (command == "size") {
         return print_size(arguments);
     }

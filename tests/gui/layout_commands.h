@@ -6,8 +6,8 @@
 
 namespace quorvi::gui_test {
 
-// Runs "size", "pixel", "resize", "place", "column-widths" or "scroll-lines", its arguments
-// already counted.
+// Runs "size", "pixel", "box-place", "resize", "place", "column-widths" or "scroll-lines", its
+// arguments already counted.
 int run_layout_command(const std::vector<std::string>& arguments);
 
 }  // namespace quorvi::gui_test
