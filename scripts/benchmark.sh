@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the native benchmarks and runs each with repetitions, printing medians; times checks of
-# a thousand rows against their budget (scripts/delay-line-test.sh); then times a hosts write of
-# the command line against Debian's hostsed. The machine is shared and noisy:
+# a thousand rows against their budget (scripts/delay-line-test.sh); with a Windows build, times
+# the window's close in the middle of a check; then times a hosts write of the command line
+# against Debian's hostsed. The machine is shared and noisy:
 # compare medians and ratios, not single runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,6 +67,26 @@ if [[ $(id -u) -eq 0 ]]; then
     echo "=== check of 1,043 rows (1,000 answering), medians of 3"
     DELAY_LINE_PARTS=thousand scripts/delay-line-test.sh build/native "${windows_build[@]}" |
         grep -E "^===|check of|not asserted|FAIL" || true
+fi
+
+# The window closed in the middle of a check of a thousand silent rows, twenty times, under Wine
+# on a private display (scripts/gui-test.sh); the test only catches a hang, the close time is held
+# to 1.5 s here.
+if [[ -f build/windows/win/QuorviHostsEditor.exe && -f build/windows/tests/gui/gui_driver.exe ]]
+then
+    echo "=== window closed in the middle of a 1,000-row check, 20 runs (target: max 1,500 ms)"
+    scripts/gui-test.sh build/windows --native build/native "close in the middle of a check" |
+        python3 -c '
+import re, sys
+for line in sys.stdin:
+    found = re.search(r"median (\d+) ms, max (\d+) ms", line)
+    if found:
+        median, worst = map(int, found.groups())
+        verdict = "within" if worst <= 1500 else "OVER"
+        print(f"close: median {median} ms, max {worst} ms, {verdict} 1,500 ms")
+    elif line.startswith("FAIL"):
+        print(line, end="")
+'
 fi
 
 echo "=== hosts write, $(wc -l <"$work/template") lines, medians of $runs"

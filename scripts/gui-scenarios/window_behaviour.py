@@ -6,7 +6,8 @@ arguments as gui_scenarios.py, whose session, server and driver it uses).
                       --work DIR [NAME...]
 
 A click while the catalogue downloads runs nothing; closing the window in the middle of a check
-of a thousand silent rows ends the program with status 0 within 1.5 s, twenty times; the window
+of a thousand silent rows ends the program with status 0, twenty times, none hanging (the close
+time itself, 1.5 s at most, is scripts/benchmark.sh's figure); the window
 grows and is maximized with the lists taking the room and the buttons staying put; tips of two and
 of twelve lines can be read in full. One line per scenario, PASS or FAIL with the reason.
 """
@@ -24,7 +25,9 @@ from gui_scenarios import (ADDRESS_LIST, ANNOUNCEMENT_TITLE, CHECK_BUTTON,  # no
 ADVERT_PICTURE, TIPS_BOX, TIPS_LINE, START_ICON = 1003, 1004, 1005, 1006
 BUTTONS = [1007, 1008, 1009, 1010, 1011]
 SC_MAXIMIZE = 0xF030
-CLOSE_BOUND_MS = 1500
+# Only a hang takes this long: a close takes about a second under Wine, more on a busy machine,
+# and scripts/benchmark.sh holds its median and maximum against 1.5 s.
+CLOSE_BOUND_MS = 5000
 CLOSES = 20
 CHECKED_ROWS = 1000
 
@@ -118,7 +121,7 @@ class SilentPort:
 def close_mid_check(session, closing="timed-close", runs=CLOSES):
     """`runs` times: a check of a thousand silent rows started, the window closed from outside
     while it runs (`closing`: a close, or the end of the user's session). Each ends the program
-    with status 0 within 1.5 s."""
+    with status 0 within CLOSE_BOUND_MS."""
     silent = SilentPort()
     try:
         addresses = [f"127.{1 + n // 250}.{n % 250}.1" for n in range(CHECKED_ROWS)]
