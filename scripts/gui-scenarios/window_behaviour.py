@@ -28,6 +28,9 @@ SC_MAXIMIZE = 0xF030
 # Only a hang takes this long: a close takes about a second under Wine, more on a busy machine,
 # and scripts/benchmark.sh holds its median and maximum against 1.5 s.
 CLOSE_BOUND_MS = 5000
+# How long the driver waits for the program's end: well past the bound, so that a slow close is
+# reported with the figures of every run rather than as an end that never came.
+CLOSE_WAIT_MS = 30000
 CLOSES = 20
 CHECKED_ROWS = 1000
 
@@ -134,7 +137,7 @@ def close_mid_check(session, closing="timed-close", runs=CLOSES):
                 start_with_entry(session, catalogue, name)
                 session.drive("click", CHECK_BUTTON)
                 wait_for_progress(session)
-                status, milliseconds = session.drive(closing).split()
+                status, milliseconds = session.drive(closing, within_ms=CLOSE_WAIT_MS).split()
                 check(f"exit code after {closing} during the check", status, "0")
                 took.append(int(milliseconds))
     finally:

@@ -82,7 +82,7 @@ void expect_fitted(const std::optional<SeenBox>& seen, const char* what) {
     EXPECT_NE(seen->text.find(L'\u2026'), std::wstring::npos) << what << ": not cut";
 }
 
-TEST(MessageBox, TextOfAnyLengthFitsTheWorkArea) {
+TEST(BoxText, TextOfAnyLengthFitsTheWorkArea) {
     std::string names;
     for (int n = 1; n <= 2000; ++n) {
         names += "\nn" + std::to_string(n) + ".test: not in effect, resolves to 127.0.0.2";
@@ -102,7 +102,7 @@ TEST(MessageBox, TextOfAnyLengthFitsTheWorkArea) {
     }
 }
 
-TEST(MessageBox, TextThatFitsIsLeftAsItIs) {
+TEST(BoxText, TextThatFitsIsLeftAsItIs) {
     std::wstring text = L"The hosts file has been written.\r\n\r\nn1.test\r\nand 90 more";
     EXPECT_EQ(fitted_box_text(text, nullptr), text);
     EXPECT_EQ(fitted_box_text(L"", nullptr), L"");
