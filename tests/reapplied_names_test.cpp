@@ -63,7 +63,8 @@ TEST(ReappliedNames, QuestionListsTheNamesCapped) {
         PinTexts(Language::EN).pin_lost(item, {"store.test", "xn--bcher-kva.test"}),
         "The hosts lines of Store (7) for 104.16.0.1, applied 2026-12-13 00:00 UTC, have been "
         "changed: another program changed the hosts file; security software may restore "
-        "it.\n\nApply 104.16.0.1 again to these names?\nstore.test\nbücher.test");
+        "it.\n\nApply 104.16.0.1 again to these names?\nstore.test\n"
+        "bücher.test (xn--bcher-kva.test)");
 
     std::vector<std::string> many;
     for (int n = 1; n <= 25; ++n) {
