@@ -10,6 +10,7 @@
 #include "latency/check_run.h"
 #include "latency/icmp_echo_probe.h"
 #include "latency/row_order.h"
+#include "latency/socket_capacity.h"
 #include "latency/tcp_connect_probe.h"
 #include "latency/worker_thread.h"
 #include "support/ipv6_address.h"
@@ -21,7 +22,7 @@ struct CheckSession::State {
     State(CheckRequest&& request, CheckCallbacks&& callbacks)
         : addresses(std::move(request.addresses)),
           sampling{std::clamp(request.samples, 1, kMaxSamples), Sampling{}.spacing, cancel},
-          warning(std::move(request.texts.local_answer_warning)),
+          texts(request.texts),
           column(std::move(request.texts), request.mode, request.hides_delays),
           callbacks(std::move(callbacks)) {}
 
@@ -51,7 +52,7 @@ struct CheckSession::State {
     // Before the sampling, which hands it to the probe's threads.
     const std::shared_ptr<CheckCancel> cancel = std::make_shared<CheckCancel>();
     const Sampling sampling;
-    const std::string warning;
+    const DelayTexts texts;  // the run's warnings
     std::unique_ptr<Probe> probe;
     const DelayColumn column;
     std::atomic<std::size_t> settled{0};
@@ -65,6 +66,36 @@ struct CheckSession::State {
 };
 
 namespace {
+
+std::string with_value(std::string text, std::string_view name, const std::string& value) {
+    for (std::size_t at = text.find(name); at != std::string::npos;
+         at = text.find(name, at + value.size())) {
+        text.replace(at, name.size(), value);
+    }
+    return text;
+}
+
+// Names what ran short when some rows' samples were not sent; empty when every sample went out.
+std::string unsent_warning(const std::vector<RowResult>& rows, const DelayTexts& texts) {
+    std::size_t short_rows = 0;
+    std::optional<Shortage> shortage;
+    for (const RowResult& row : rows) {
+        if (row.unsent > 0) {
+            ++short_rows;
+            shortage = shortage.value_or(row.shortage.value_or(Shortage::Sockets));
+        }
+    }
+    if (short_rows == 0) {
+        return {};
+    }
+    std::string text = texts.threads_warning;
+    if (shortage == Shortage::Sockets) {
+        std::optional<std::uint64_t> limit = descriptor_limit();
+        text = limit ? with_value(texts.sockets_limit_warning, "{limit}", std::to_string(*limit))
+                     : texts.sockets_warning;
+    }
+    return with_value(text, "{rows}", std::to_string(short_rows));
+}
 
 std::chrono::milliseconds sample_limit(const CheckRequest& request) {
     if (request.limit.count() > 0) {
@@ -160,8 +191,10 @@ void CheckSession::run(const std::shared_ptr<State>& state) {
                             state->column.failure(static_cast<std::size_t>(state->sampling.count)));
     }
     outcome.order = delay_order(outcome.rows);
+    outcome.warning = unsent_warning(outcome.rows, state->texts);
     if (answered_locally(outcome.rows)) {
-        outcome.warning = state->warning;
+        outcome.warning +=
+            (outcome.warning.empty() ? "" : "; ") + state->texts.local_answer_warning;
     }
     outcome.took = std::chrono::steady_clock::now() - started;
     state->finish(std::move(outcome));

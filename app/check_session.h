@@ -36,8 +36,9 @@ struct CheckOutcome {
     std::vector<RowResult> rows;     // in row order
     std::vector<std::size_t> order;  // display order (delay_order)
     std::chrono::duration<double> took{0};
-    // The texts' local-answer warning when the run's answers come from this machine or its
-    // network (answered_locally); empty otherwise.
+    // What the run's figures cannot be trusted for: rows whose samples the system had no room
+    // to send (naming what ran short), answers from this machine or its network
+    // (answered_locally); empty when neither.
     std::string warning;
 };
 

@@ -29,13 +29,32 @@ constexpr BuiltInText kIpv6EchoUnavailable{
     "check them in TCP mode",
     "本系统无法发送 ICMPv6 回显请求,因此无法测得 IPv6 地址;请用 TCP 模式检测"};
 
+constexpr BuiltInText kNotMeasured{"Not measured", "未测量"};
+constexpr BuiltInText kSocketsLimitWarning{
+    "{rows} rows were not measured in full: this process may hold only {limit} open files "
+    "(ulimit -n) and the check's sockets used them all, so the samples past it were not sent",
+    "{rows} 行未能完整测量:本进程最多只能同时打开 {limit} 个文件(ulimit -n),检测的套接字已全部占用,"
+    "超出的采样未发送"};
+constexpr BuiltInText kSocketsWarning{
+    "{rows} rows were not measured in full: the system had no socket to spare, so some samples "
+    "were not sent",
+    "{rows} 行未能完整测量:系统没有可用的套接字,部分采样未发送"};
+constexpr BuiltInText kThreadsWarning{
+    "{rows} rows were not measured in full: the system would not start another thread (its "
+    "limit of tasks), so some samples were not sent",
+    "{rows} 行未能完整测量:系统不再允许启动新线程(任务数上限),部分采样未发送"};
+
 }  // namespace
 
 DelayTexts delay_texts(const Messages& messages, CheckMode mode) {
     return {messages.text("Process"),
             messages.text(mode == CheckMode::Icmp ? "Time_Out" : "Time_Out_TCP"),
             std::string(kNormalText.in(messages.language())),
-            std::string(kLocalAnswerWarning.in(messages.language()))};
+            std::string(kLocalAnswerWarning.in(messages.language())),
+            std::string(kNotMeasured.in(messages.language())),
+            std::string(kSocketsLimitWarning.in(messages.language())),
+            std::string(kSocketsWarning.in(messages.language())),
+            std::string(kThreadsWarning.in(messages.language()))};
 }
 
 std::string_view loss_title(Language language) {

@@ -81,6 +81,8 @@ nlohmann::ordered_json json_row(const AddressRow& address, const RowResult& resu
             {"median_ms", json_number(result.ms)},
             {"loss", result.loss},
             {"jitter_ms", json_number(result.jitter_ms)},
+            // Samples the system had no room to send: neither answered nor lost.
+            {"unsent", result.unsent},
             {"flag", result.local_answer ? nlohmann::ordered_json("local_answer") : nullptr}};
 }
 
@@ -97,20 +99,30 @@ std::string figures_text(const RowResult& result) {
     return text + "  loss " + loss_text(result) + "  jitter " + jitter_text(result);
 }
 
+// The run's warning, preceded by why rows could not be echoed at all: a JSON reader sees no
+// error stream, and every such row reads like a silent address.
+std::string run_warning(const CheckOutcome& outcome, const std::string& unavailable_reason) {
+    if (unavailable_reason.empty() || outcome.warning.empty()) {
+        return unavailable_reason + outcome.warning;
+    }
+    return unavailable_reason + "; " + outcome.warning;
+}
+
 void print_rows(CliContext& context, const EntryView& entry, CheckMode mode, std::int32_t port,
-                const CheckOutcome& outcome) {
+                const CheckOutcome& outcome, const std::string& unavailable_reason) {
     if (context.json) {
+        std::string warning = run_warning(outcome, unavailable_reason);
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
         for (std::size_t row : outcome.order) {
             rows.push_back(json_row(entry.rows[row], outcome.rows[row]));
         }
-        context.out << json_text(nlohmann::ordered_json{
-            {"mode", check_mode_name(mode)},
-            {"port", port},
-            {"rows", rows},
-            {"seconds", outcome.took.count()},
-            {"warning", outcome.warning.empty() ? nlohmann::ordered_json(nullptr)
-                                                : nlohmann::ordered_json(outcome.warning)}});
+        context.out << json_text(
+            nlohmann::ordered_json{{"mode", check_mode_name(mode)},
+                                   {"port", port},
+                                   {"rows", rows},
+                                   {"seconds", outcome.took.count()},
+                                   {"warning", warning.empty() ? nlohmann::ordered_json(nullptr)
+                                                               : nlohmann::ordered_json(warning)}});
         return;
     }
     std::size_t address_width = 0;
@@ -163,7 +175,7 @@ void run_check_command(CliContext& context, std::int32_t id, int samples) {
         progress.show(session.settled(), session.total());
     }
     progress.clear();
-    print_rows(context, *entry, mode, request.port, session.wait());
+    print_rows(context, *entry, mode, request.port, session.wait(), session.unavailable_reason());
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ class RunState {
   public:
     RunState(std::size_t rows, int samples, const CheckRunHooks& hooks)
         : results_(rows),
-          samples_(rows, std::vector<ProbeResult>(static_cast<std::size_t>(samples))),
+          samples_(rows,
+                   std::vector<SampleOutcome>(static_cast<std::size_t>(samples), std::nullopt)),
           missing_(rows, samples),
           total_(rows),
           hooks_(hooks) {}
@@ -31,14 +32,14 @@ class RunState {
     }
 
     // Keeps one sample; true when it was the row's last.
-    bool keep(std::size_t row, int sample, ProbeResult result) {
+    bool keep(std::size_t row, int sample, const SampleOutcome& outcome) {
         std::lock_guard<std::mutex> lock(mutex_);
-        samples_[row][static_cast<std::size_t>(sample)] = result;
+        samples_[row][static_cast<std::size_t>(sample)] = outcome;
         return --missing_[row] == 0;
     }
 
     // The row's samples once all are in: no probe thread writes them any more.
-    const std::vector<ProbeResult>& samples(std::size_t row) const { return samples_[row]; }
+    const std::vector<SampleOutcome>& samples(std::size_t row) const { return samples_[row]; }
 
     // Exactly once per row, after its result is in place.
     void finish() {
@@ -69,7 +70,7 @@ class RunState {
 
   private:
     std::vector<RowResult> results_;
-    std::vector<std::vector<ProbeResult>> samples_;
+    std::vector<std::vector<SampleOutcome>> samples_;
     std::vector<int> missing_;  // samples still out, per row
     const std::size_t total_;   // results_ is moved out while the last rows still count
     const CheckRunHooks& hooks_;
@@ -85,21 +86,22 @@ std::vector<RowResult> run_check(std::span<const std::string> addresses, const P
                                  const CheckRunHooks& hooks) {
     Sampling sampling = requested;
     sampling.count = std::clamp(sampling.count, 1, kMaxSamples);
-    // The samples of one row overlap, so a row may hold one socket per sample at once.
-    reserve_socket_capacity(addresses.size() * static_cast<std::size_t>(sampling.count));
+    // A sample that still finds no socket free waits for one, or is reported unsent.
+    raise_descriptor_limit();
     auto state = std::make_shared<RunState>(addresses.size(), sampling.count, hooks);
     for (std::size_t row = 0; row < addresses.size(); ++row) {
         state->report(row, column.measuring());
     }
     // Probe, column and addresses outlive their use: the run does not return before every row
     // has finished.
-    probe.start_all(addresses, sampling,
-                    [state, &column, addresses](std::size_t row, int sample, ProbeResult ms) {
-                        if (state->keep(row, sample, ms)) {
-                            state->report(row, column.result(addresses[row], state->samples(row)));
-                            state->finish();
-                        }
-                    });
+    probe.start_all(
+        addresses, sampling,
+        [state, &column, addresses](std::size_t row, int sample, SampleOutcome outcome) {
+            if (state->keep(row, sample, outcome)) {
+                state->report(row, column.result(addresses[row], state->samples(row)));
+                state->finish();
+            }
+        });
     state->wait();
     return state->take_results();
 }

@@ -27,7 +27,9 @@ struct CheckRunHooks {
 };
 
 // Measures every address `sampling.count` times with `probe` and returns the rows' results in
-// row order. Any number of rows is measured; a sample that cannot be started counts as lost.
+// row order. Any number of rows is measured; a sample the system had no room to send is kept
+// apart from the lost ones (RowResult::unsent), and a row none of whose samples went out is
+// NotMeasured.
 std::vector<RowResult> run_check(std::span<const std::string> addresses, const Probe& probe,
                                  const DelayColumn& column, const Sampling& sampling,
                                  const CheckRunHooks& hooks = {});

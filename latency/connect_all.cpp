@@ -28,8 +28,8 @@ void connect_all(ConnectionRequests& connections, std::span<const std::optional<
     };
     connections.plan(of_family(IpAddress::Family::Ipv4), of_family(IpAddress::Family::Ipv6));
 
-    auto report = [&](std::size_t id, ProbeResult result) {
-        settled(id / count, static_cast<int>(id % count), result);
+    auto report = [&](std::size_t id, SampleOutcome outcome) {
+        settled(id / count, static_cast<int>(id % count), outcome);
     };
     auto report_settled = [&](const std::vector<ConnectionRequests::Settled>& batch) {
         Clock::time_point noticed = now();
@@ -43,20 +43,37 @@ void connect_all(ConnectionRequests& connections, std::span<const std::optional<
                                       : std::nullopt);
         }
     };
+    // A due sample that found no socket free waits for one that an open request gives back.
+    bool waiting_for_socket = false;
     auto start_due_samples = [&] {
+        waiting_for_socket = false;
         // Starting a thousand connections takes a while: a cancellation is looked at between
         // any two.
         for (auto due = schedule.next(); due && due->at <= now() && !cancelled();
              due = schedule.next()) {
             std::size_t id = due->row * count + static_cast<std::size_t>(due->sample);
-            std::optional<Clock::time_point> request =
-                targets[due->row] ? connections.start(id, *targets[due->row], port) : std::nullopt;
-            schedule.started(request.value_or(now()));
-            if (!request) {
+            if (!targets[due->row]) {
+                schedule.started(now());
                 report(id, std::nullopt);
                 continue;
             }
-            started[id] = *request;
+            ConnectionRequests::Start request = connections.start(id, *targets[due->row], port);
+            if (request.out_of_sockets) {
+                if (open_count > 0) {
+                    waiting_for_socket = true;
+                    return;
+                }
+                // Nothing of this run holds a socket that could be given back.
+                schedule.started(now());
+                report(id, SampleOutcome::unsent(Shortage::Sockets));
+                continue;
+            }
+            schedule.started(request.sent.value_or(now()));
+            if (!request.sent) {
+                report(id, std::nullopt);
+                continue;
+            }
+            started[id] = *request.sent;
             open[id] = true;
             ++open_count;
             start_order.push_back(id);
@@ -102,14 +119,19 @@ void connect_all(ConnectionRequests& connections, std::span<const std::optional<
             break;
         }
         start_due_samples();
+        std::size_t open_before = open_count;
         give_up_late_requests();
+        if (waiting_for_socket && open_count < open_before) {
+            continue;  // a socket given back: the waiting sample starts now, not after a wait
+        }
         std::optional<SampleSchedule::Due> next = schedule.next();
         if (open_count == 0 && !next) {
             break;
         }
-        // Wait for the first of: the next sample's turn, the oldest open request's limit.
+        // Wait for the first of: the next sample's turn, the oldest open request's limit, and
+        // (collect returns at the first to settle) a socket given back.
         std::optional<Clock::time_point> until;
-        if (next) {
+        if (next && !waiting_for_socket) {
             until = next->at;
         }
         if (open_count > 0) {

@@ -16,7 +16,9 @@ namespace quorvi {
 using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 
 // Connects to every target `sampling.count` times (a target without an address fails at once)
-// and reports each sample through `settled` exactly once. Sample k of row r is connection
+// and reports each sample through `settled` exactly once. A sample that finds no socket free
+// waits until an open connection of the run gives one back; with none open it is reported
+// unsent, never as a failed connection. Sample k of row r is connection
 // request r * count + k. Each sample starts when its schedule says (SampleSchedule); the
 // connections wait in parallel; this thread only notices them settle, and looks after every
 // start, so that a reading never includes the time spent starting the other connections.

@@ -28,11 +28,17 @@ class ConnectionRequests {
         static_cast<void>(ipv6_starts);
     }
 
-    // Starts connecting to `address` (either family) at `port` under `id`, and tells when
-    // the request went out (the socket's own set-up is not part of the delay); nothing when it
-    // could not be started.
-    virtual std::optional<Clock::time_point> start(std::size_t id, const IpAddress& address,
-                                                   std::uint16_t port) = 0;
+    struct Start {
+        // When the request went out (the socket's own set-up is not part of the delay); nothing
+        // when it could not be started.
+        std::optional<Clock::time_point> sent;
+        // Not started because the system has no socket to spare now: one that another request
+        // gives back may let it start later.
+        bool out_of_sockets = false;
+    };
+
+    // Starts connecting to `address` (either family) at `port` under `id`.
+    virtual Start start(std::size_t id, const IpAddress& address, std::uint16_t port) = 0;
 
     // The connections that settled since the last look, waiting up to `timeout` for the first
     // (zero: only look), the whole time when none is open: the next samples may not be due yet.

@@ -17,8 +17,7 @@ class ConnectionSet final : public ConnectionRequests {
     ConnectionSet& operator=(const ConnectionSet&) = delete;
 
     void plan(std::size_t ipv4_starts, std::size_t ipv6_starts) override;
-    std::optional<Clock::time_point> start(std::size_t id, const IpAddress& address,
-                                           std::uint16_t port) override;
+    Start start(std::size_t id, const IpAddress& address, std::uint16_t port) override;
     std::vector<Settled> collect(std::chrono::milliseconds timeout) override;
     void abandon(std::size_t id) override;
 

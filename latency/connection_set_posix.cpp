@@ -31,6 +31,12 @@ socklen_t socket_address(const IpAddress& address, std::uint16_t port, sockaddr_
     return sizeof target;
 }
 
+// Errors that say the system has no room for one more socket now, not that the address failed.
+bool is_shortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM ||
+           error == ENOSPC;
+}
+
 }  // namespace
 
 struct ConnectionSet::System {
@@ -46,17 +52,16 @@ void ConnectionSet::plan(std::size_t, std::size_t) {
     // Nothing to prepare: a socket here costs one cheap system call at its start.
 }
 
-std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t id,
-                                                                     const IpAddress& address,
-                                                                     std::uint16_t port) {
+ConnectionSet::Start ConnectionSet::start(std::size_t id, const IpAddress& address,
+                                          std::uint16_t port) {
     if (!system_->poller) {
-        return std::nullopt;
+        return {};
     }
     bool ipv6 = address.family == IpAddress::Family::Ipv6;
     FileDescriptor socket(
         ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket) {
-        return std::nullopt;
+        return {std::nullopt, is_shortage(errno)};
     }
     sockaddr_storage target{};
     socklen_t target_size = socket_address(address, port, target);
@@ -66,13 +71,16 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
     epoll_event interest{};
     interest.events = EPOLLOUT;
     interest.data.u64 = id;
-    if ((connect(socket.get(), reinterpret_cast<const sockaddr*>(&target), target_size) != 0 &&
-         errno != EINPROGRESS) ||
-        epoll_ctl(system_->poller.get(), EPOLL_CTL_ADD, socket.get(), &interest) != 0) {
-        return std::nullopt;
+    if (epoll_ctl(system_->poller.get(), EPOLL_CTL_ADD, socket.get(), &interest) != 0) {
+        return {std::nullopt, is_shortage(errno)};
+    }
+    if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&target), target_size) != 0 &&
+        errno != EINPROGRESS) {
+        // The kernel may refuse at once (no route); that is the address's answer.
+        return {};
     }
     system_->sockets.emplace(id, std::move(socket));
-    return started;
+    return {started};
 }
 
 std::vector<ConnectionSet::Settled> ConnectionSet::collect(std::chrono::milliseconds timeout) {

@@ -296,11 +296,10 @@ void ConnectionSet::plan(std::size_t ipv4_starts, std::size_t ipv6_starts) {
     }
 }
 
-std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t id,
-                                                                     const IpAddress& address,
-                                                                     std::uint16_t port) {
+ConnectionSet::Start ConnectionSet::start(std::size_t id, const IpAddress& address,
+                                          std::uint16_t port) {
     if (!system_->port) {
-        return std::nullopt;
+        return {};
     }
     sockaddr_storage target{};
     int size = target_address(address, port, target);
@@ -308,14 +307,16 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
     attempt->id = id;
     attempt->socket = system_->sockets.take(address.family);
     if (attempt->socket == INVALID_SOCKET) {
-        return std::nullopt;
+        // Out of sockets or buffers: a socket that another request gives back may do.
+        int error = WSAGetLastError();
+        return {std::nullopt, error == WSAEMFILE || error == WSAENOBUFS};
     }
     if (!system_->connect_ex) {
         system_->connect_ex = find_connect_ex(attempt->socket);
     }
     if (!system_->connect_ex) {
         closesocket(attempt->socket);
-        return std::nullopt;
+        return {};
     }
     Clock::time_point started = Clock::now();
     // Even a request that completes at once queues its completion, so every started request
@@ -324,10 +325,10 @@ std::optional<ConnectionSet::Clock::time_point> ConnectionSet::start(std::size_t
                              nullptr, 0, nullptr, &attempt->overlapped) &&
         WSAGetLastError() != ERROR_IO_PENDING) {
         closesocket(attempt->socket);
-        return std::nullopt;
+        return {};
     }
     system_->open.emplace(id, std::move(attempt));
-    return started;
+    return {started};
 }
 
 std::vector<ConnectionSet::Settled> ConnectionSet::collect(std::chrono::milliseconds timeout) {

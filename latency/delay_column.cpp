@@ -35,6 +35,31 @@ RowResult DelayColumn::result(std::string_view address,
     return row;
 }
 
+RowResult DelayColumn::result(std::string_view address,
+                              std::span<const SampleOutcome> outcomes) const {
+    std::vector<ProbeResult> sent;
+    std::size_t unsent = 0;
+    std::optional<Shortage> shortage;
+    for (const SampleOutcome& outcome : outcomes) {
+        if (outcome.shortage) {
+            ++unsent;
+            shortage = shortage.value_or(*outcome.shortage);
+        } else {
+            sent.push_back(outcome.result);
+        }
+    }
+    RowResult row;
+    if (sent.empty() && unsent > 0) {
+        row.state = RowState::NotMeasured;
+        row.text = texts_.not_measured;
+    } else {
+        row = result(address, sent);
+    }
+    row.unsent = unsent;
+    row.shortage = shortage;
+    return row;
+}
+
 RowResult DelayColumn::failure(std::size_t samples) const {
     std::vector<ProbeResult> none(samples);
     return result("", none);

@@ -107,4 +107,13 @@ std::optional<std::uint32_t> raw_echo_reply_key(std::span<const std::uint8_t> pa
     return std::uint32_t{get_u16(&(*message)[4])} << 16 | get_u16(&(*message)[6]);
 }
 
+std::optional<std::uint32_t> datagram_echo_reply_key(std::span<const std::uint8_t> packet,
+                                                     EchoFamily family) {
+    std::uint8_t reply = family == EchoFamily::Ipv4 ? kEchoReply : kEcho6Reply;
+    if (packet.size() < kEchoPacketSize || packet[0] != reply) {
+        return std::nullopt;
+    }
+    return get_u16(&packet[6]);
+}
+
 }  // namespace quorvi

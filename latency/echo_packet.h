@@ -46,6 +46,17 @@ constexpr std::uint32_t echo_key(const EchoTag& tag) {
     return std::uint32_t{tag.identifier} << 16 | tag.sequence;
 }
 
+// What a datagram socket's reply claims to answer: the sequence number alone, since the kernel
+// sets the identifier of every request of the socket.
+constexpr std::uint32_t datagram_echo_key(const EchoTag& tag) {
+    return tag.sequence;
+}
+
+// The datagram_echo_key of the echo reply a datagram socket of `family` received, nullopt for
+// any other packet.
+std::optional<std::uint32_t> datagram_echo_reply_key(std::span<const std::uint8_t> packet,
+                                                     EchoFamily family);
+
 // The echo_key of the echo reply a raw socket of `family` received, nullopt for any other
 // packet. Only is_reply_to or is_echo6_reply_to says whether it really answers that request.
 std::optional<std::uint32_t> raw_echo_reply_key(std::span<const std::uint8_t> packet,

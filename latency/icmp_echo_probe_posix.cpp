@@ -1,19 +1,23 @@
 // Echo requests through an ICMP (ICMPv6) datagram socket when net.ipv4.ping_group_range admits
 // the process's group, else through a raw socket (root or CAP_NET_RAW).
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <random>
+#include <vector>
 
 #include "latency/echo_packet.h"
 #include "latency/icmp_echo_probe.h"
+#include "latency/sample_schedule.h"
 #include "latency/shared_echo_socket_posix.h"
+#include "latency/worker_thread.h"
 #include "support/file_descriptor_posix.h"
 #include "support/ipv4_address.h"
 #include "support/ipv6_address.h"
@@ -49,56 +53,189 @@ int openable_socket_type(int family, int protocol) {
     return -1;
 }
 
-// Sends one request on a datagram socket of its own, to which the kernel passes only the replies
-// to its requests, and waits for the reply that answers it.
-template <typename IsReply>
-ProbeResult exchange(int family, int protocol, const sockaddr* target, socklen_t target_size,
-                     std::span<const std::uint8_t> request, std::chrono::milliseconds timeout,
-                     IsReply is_reply) {
-    FileDescriptor echo_socket(socket(family, SOCK_DGRAM | SOCK_CLOEXEC, protocol));
-    if (!echo_socket) {
-        return std::nullopt;
+// What the probe opens once for all its checks.
+struct EchoSockets {
+    int socket_type = -1;       // ICMP: SOCK_DGRAM or SOCK_RAW; -1 when neither can be opened
+    int ipv6_socket_type = -1;  // the same for ICMPv6
+    // One socket for all requests of each family that can be echoed.
+    std::unique_ptr<SharedEchoSocket> echo;
+    std::unique_ptr<SharedEchoSocket> echo6;
+};
+
+EchoSocket echo_socket_of(int socket_type) {
+    return socket_type == SOCK_RAW ? EchoSocket::Raw : EchoSocket::Datagram;
+}
+
+// Where one row's requests go, found once for all its samples.
+struct EchoTarget {
+    SharedEchoSocket* socket = nullptr;  // nothing: the row fails at once
+    sockaddr_storage address{};
+    socklen_t size = 0;
+    bool ipv6 = false;
+};
+
+EchoTarget echo_target(const EchoSockets& system, const std::string& address) {
+    EchoTarget target;
+    if (std::optional<Ipv6Address> ipv6 = parse_ipv6(address)) {
+        auto& to = reinterpret_cast<sockaddr_in6&>(target.address);
+        to.sin6_family = AF_INET6;
+        std::memcpy(to.sin6_addr.s6_addr, ipv6->data(), ipv6->size());
+        target.size = sizeof to;
+        target.ipv6 = true;
+        target.socket = system.echo6.get();
+        return target;
     }
-    Clock::time_point start = Clock::now();
-    Clock::time_point deadline = start + timeout;
-    if (sendto(echo_socket.get(), request.data(), request.size(), 0, target, target_size) < 0) {
-        return std::nullopt;
+    if (!system.echo) {
+        return target;
     }
-    std::array<std::uint8_t, 1500> packet{};
+    std::optional<std::uint32_t> ip = resolve_ipv4(address);
+    if (!ip) {
+        return target;
+    }
+    auto& to = reinterpret_cast<sockaddr_in&>(target.address);
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = *ip;
+    target.size = sizeof to;
+    target.socket = system.echo.get();
+    return target;
+}
+
+// Sends one request for the target's sample; `answered` hears of its reply.
+bool send_echo(const EchoTarget& target, const EchoTag& tag, SharedEchoSocket::Answered answered) {
+    const auto* to = reinterpret_cast<const sockaddr*>(&target.address);
+    if (target.ipv6) {
+        return target.socket->send(to, target.size, echo6_request(tag), tag, std::move(answered));
+    }
+    return target.socket->send(to, target.size, echo_request(tag), tag, std::move(answered));
+}
+
+// Requests whose reply is still out, and the thread that sends the samples waiting for the
+// first of: a reply, the next sample's turn, the oldest request's limit.
+class Outstanding {
+  public:
+    void add() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++count_;
+    }
+    void remove() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --count_;
+        changed_.notify_all();
+    }
+    std::size_t count() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return count_;
+    }
+    // Until `until` or a change from `seen`, the count the caller last looked at.
+    void wait_until(Clock::time_point until, std::size_t seen) const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_until(lock, until, [&] { return count_ != seen; });
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::size_t count_ = 0;
+};
+
+// Every sample of every row, sent from this thread when its schedule says (SampleSchedule). The
+// limits of all requests are one structure: the queue of requests in the order sent, which is
+// the order their time runs out. Replies are handed over by the sockets' readers, so no thread
+// waits for one request.
+void echo_all(const EchoSockets& system, const std::vector<std::string>& addresses,
+              const Sampling& sampling, std::chrono::milliseconds timeout,
+              const SampleSettled& settled) {
+    struct Pending {
+        Clock::time_point limit;
+        EchoTag tag;
+        SharedEchoSocket* socket;
+        std::size_t row;
+        int sample;
+    };
+    const CheckCancel* cancel = sampling.cancel.get();
+    auto cancelled = [cancel] { return cancel && cancel->raised(); };
+    auto outstanding = std::make_shared<Outstanding>();
+    std::vector<std::optional<EchoTarget>> targets(addresses.size());
+    std::deque<Pending> pending;
+    SampleSchedule schedule(addresses.size(), sampling, Clock::now());
+
+    auto unsent_for = [](const SharedEchoSocket* socket) -> std::optional<Shortage> {
+        return socket ? socket->shortage() : std::nullopt;
+    };
+    auto send_due_samples = [&] {
+        for (auto due = schedule.next(); due && due->at <= Clock::now() && !cancelled();
+             due = schedule.next()) {
+            std::optional<EchoTarget>& target = targets[due->row];
+            if (!target) {
+                target = echo_target(system, addresses[due->row]);
+            }
+            Clock::time_point sent = Clock::now();
+            schedule.started(sent);
+            std::size_t row = due->row;
+            int sample = due->sample;
+            if (target->socket && !target->socket->ready()) {
+                if (std::optional<Shortage> shortage = unsent_for(target->socket)) {
+                    settled(row, sample, SampleOutcome::unsent(*shortage));
+                    continue;
+                }
+            }
+            EchoTag tag = next_tag();
+            outstanding->add();
+            bool went = target->socket &&
+                        send_echo(*target, tag, [&settled, outstanding, row, sample](double ms) {
+                            settled(row, sample, ProbeResult(ms));
+                            outstanding->remove();
+                        });
+            if (!went) {
+                outstanding->remove();
+                settled(row, sample, std::nullopt);
+                continue;
+            }
+            pending.push_back({sent + timeout, tag, target->socket, row, sample});
+        }
+    };
+    auto give_up = [&](const Pending& request) {
+        if (request.socket->forget(request.tag)) {
+            settled(request.row, request.sample, std::nullopt);
+            outstanding->remove();
+        }
+    };
+
     for (;;) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return std::nullopt;
+        if (cancelled()) {
+            for (const Pending& request : pending) {
+                give_up(request);
+            }
+            for (auto due = schedule.next(); due; due = schedule.next()) {
+                schedule.started(Clock::now());
+                settled(due->row, due->sample, std::nullopt);
+            }
+            break;
         }
-        pollfd entry{echo_socket.get(), POLLIN, 0};
-        int ready = poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) {
-            continue;
+        send_due_samples();
+        while (!pending.empty() && pending.front().limit <= Clock::now()) {
+            give_up(pending.front());
+            pending.pop_front();
         }
-        if (ready <= 0) {
-            return std::nullopt;
+        std::optional<SampleSchedule::Due> next = schedule.next();
+        std::size_t out = outstanding->count();
+        if (!next && out == 0) {
+            break;
         }
-        ssize_t size = recv(echo_socket.get(), packet.data(), packet.size(), 0);
-        Clock::time_point received = Clock::now();
-        if (size < 0) {
-            // The kernel reports an error answer (unreachable, refused) as a socket error.
-            return std::nullopt;
+        Clock::time_point until = next ? next->at : pending.front().limit;
+        if (next && !pending.empty()) {
+            until = std::min(until, pending.front().limit);
         }
-        if (is_reply(std::span(packet.data(), static_cast<std::size_t>(size)))) {
-            return milliseconds_of(received - start);
-        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        outstanding->wait_until(
+            Clock::now() + cancellable_wait(std::max(left, std::chrono::milliseconds(0)), cancel),
+            out);
     }
 }
 
 }  // namespace
 
-struct IcmpEchoProbe::System {
-    int socket_type = -1;       // ICMP: SOCK_DGRAM or SOCK_RAW; -1 when neither can be opened
-    int ipv6_socket_type = -1;  // the same for ICMPv6
-    // With raw sockets, one for all requests of each family.
-    std::unique_ptr<SharedEchoSocket> raw;
-    std::unique_ptr<SharedEchoSocket> raw6;
-};
+struct IcmpEchoProbe::System : EchoSockets {};
 
 IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
     : system_(std::make_shared<System>()), timeout_(timeout) {
@@ -115,58 +252,47 @@ IcmpEchoProbe::IcmpEchoProbe(std::chrono::milliseconds timeout)
                               ". Allow this group in net.ipv4.ping_group_range, or run with "
                               "CAP_NET_RAW.";
     }
-    if (system_->socket_type == SOCK_RAW) {
-        system_->raw = std::make_unique<SharedEchoSocket>(EchoFamily::Ipv4);
+    if (system_->socket_type >= 0) {
+        system_->echo = std::make_unique<SharedEchoSocket>(EchoFamily::Ipv4,
+                                                           echo_socket_of(system_->socket_type));
     }
-    if (system_->ipv6_socket_type == SOCK_RAW) {
-        system_->raw6 = std::make_unique<SharedEchoSocket>(EchoFamily::Ipv6);
+    if (system_->ipv6_socket_type >= 0) {
+        system_->echo6 = std::make_unique<SharedEchoSocket>(
+            EchoFamily::Ipv6, echo_socket_of(system_->ipv6_socket_type));
     }
 }
 
 IcmpEchoProbe::~IcmpEchoProbe() = default;
 
 ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
+    EchoTarget target = echo_target(*system_, address);
+    if (!target.socket) {
+        return std::nullopt;
+    }
     EchoTag tag = next_tag();
-    if (std::optional<Ipv6Address> ipv6 = parse_ipv6(address)) {
-        if (system_->ipv6_socket_type < 0) {
-            return std::nullopt;
-        }
-        sockaddr_in6 target{};
-        target.sin6_family = AF_INET6;
-        std::memcpy(target.sin6_addr.s6_addr, ipv6->data(), ipv6->size());
-        const auto* to = reinterpret_cast<const sockaddr*>(&target);
-        if (system_->raw6) {
-            return system_->raw6->exchange(to, sizeof target, echo6_request(tag), tag, timeout_);
-        }
-        return exchange(AF_INET6, IPPROTO_ICMPV6, to, sizeof target, echo6_request(tag), timeout_,
-                        [&](std::span<const std::uint8_t> packet) {
-                            return is_echo6_reply_to(packet, EchoSocket::Datagram, tag);
-                        });
+    const auto* to = reinterpret_cast<const sockaddr*>(&target.address);
+    if (target.ipv6) {
+        return target.socket->exchange(to, target.size, echo6_request(tag), tag, timeout_);
     }
-    if (system_->socket_type < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::uint32_t> ip = resolve_ipv4(address);
-    if (!ip) {
-        return std::nullopt;
-    }
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_addr.s_addr = *ip;
-    const auto* to = reinterpret_cast<const sockaddr*>(&target);
-    if (system_->raw) {
-        return system_->raw->exchange(to, sizeof target, echo_request(tag), tag, timeout_);
-    }
-    return exchange(AF_INET, IPPROTO_ICMP, to, sizeof target, echo_request(tag), timeout_,
-                    [&](std::span<const std::uint8_t> packet) {
-                        return is_reply_to(packet, EchoSocket::Datagram, tag);
-                    });
+    return target.socket->exchange(to, target.size, echo_request(tag), tag, timeout_);
 }
 
-// A thread per sample, each with its own wait: starting a thread is cheap on Linux.
+// One thread sends every sample; the sockets' readers take the replies.
 void IcmpEchoProbe::start_all(std::span<const std::string> addresses, const Sampling& sampling,
                               SampleSettled settled) const {
-    Probe::start_all(addresses, sampling, std::move(settled));
+    // The thread keeps the sockets and the addresses: the caller may let go of both as soon as
+    // the last row is reported.
+    auto run = [system = system_,
+                rows = std::vector<std::string>(addresses.begin(), addresses.end()), sampling,
+                timeout = timeout_,
+                settled] { echo_all(*system, rows, sampling, timeout, settled); };
+    if (!start_worker_thread(run)) {
+        for (std::size_t row = 0; row < addresses.size(); ++row) {
+            for (int sample = 0; sample < sampling.count; ++sample) {
+                settled(row, sample, SampleOutcome::unsent(Shortage::Threads));
+            }
+        }
+    }
 }
 
 }  // namespace quorvi

@@ -409,22 +409,22 @@ ProbeResult IcmpEchoProbe::measure(const std::string& address) const {
     ProbeResult result;
     if (system_->library) {
         echo_all(*system_, std::span(&address, 1), Sampling{}, timeout_,
-                 [&result](std::size_t, int, ProbeResult outcome) { result = outcome; });
+                 [&result](std::size_t, int, SampleOutcome outcome) { result = outcome.result; });
     }
     return result;
 }
 
 void IcmpEchoProbe::start_all(std::span<const std::string> addresses, const Sampling& sampling,
                               SampleSettled settled) const {
-    auto fail_all = [&] {
+    auto settle_all = [&](SampleOutcome outcome) {
         for (std::size_t row = 0; row < addresses.size(); ++row) {
             for (int sample = 0; sample < sampling.count; ++sample) {
-                settled(row, sample, std::nullopt);
+                settled(row, sample, outcome);
             }
         }
     };
     if (!system_->library) {
-        fail_all();
+        settle_all(std::nullopt);
         return;
     }
     // The thread keeps the library and the addresses: the caller may let go of both as soon as
@@ -434,7 +434,7 @@ void IcmpEchoProbe::start_all(std::span<const std::string> addresses, const Samp
                 timeout = timeout_,
                 settled] { echo_all(*system, rows, sampling, timeout, settled); };
     if (!start_worker_thread(run)) {
-        fail_all();
+        settle_all(SampleOutcome::unsent(Shortage::Threads));
     }
 }
 

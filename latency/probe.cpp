@@ -81,7 +81,7 @@ void Probe::start_all(std::span<const std::string> addresses, const Sampling& sa
                 });
             if (!started) {
                 (*starts)[row].mark_started(Clock::now());
-                (*shared_settled)(row, sample, std::nullopt);
+                (*shared_settled)(row, sample, SampleOutcome::unsent(Shortage::Threads));
             }
         }
     }

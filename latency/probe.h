@@ -49,9 +49,27 @@ struct Sampling {
 
 inline constexpr int kMaxSamples = 10;
 
+// What the system had no room for when a sample was due: a socket (a descriptor past the
+// process's limit) or a thread. Such a sample was never sent, so it says nothing about the address.
+enum class Shortage { Sockets, Threads };
+
+// How one sample ended: a delay, no answer in time, or never sent.
+struct SampleOutcome {
+    SampleOutcome(ProbeResult result) : result(result) {}
+    SampleOutcome(std::nullopt_t) {}
+    static SampleOutcome unsent(Shortage why) {
+        SampleOutcome outcome(std::nullopt);
+        outcome.shortage = why;
+        return outcome;
+    }
+
+    ProbeResult result;
+    std::optional<Shortage> shortage;  // set only for a sample that was not sent
+};
+
 // Told the outcome of one sample of one row; called from the probe's own threads, several at
 // once.
-using SampleSettled = std::function<void(std::size_t row, int sample, ProbeResult result)>;
+using SampleSettled = std::function<void(std::size_t row, int sample, SampleOutcome outcome)>;
 
 class Probe {
   public:
@@ -66,7 +84,7 @@ class Probe {
     // due and not before its row's previous sample started `sampling.spacing` ago; the samples of
     // one row overlap when an answer takes longer than the spacing, so a silent address costs
     // one limit, not one per sample. This one runs `measure` on a thread per sample; a sample
-    // whose thread cannot be started fails at once.
+    // whose thread cannot be started is reported unsent at once.
     virtual void start_all(std::span<const std::string> addresses, const Sampling& sampling,
                            SampleSettled settled) const;
 };

@@ -9,7 +9,7 @@ namespace quorvi {
 namespace {
 
 // Within the answered rows, those without loss come first because their loss, 0, is the least.
-enum class Rank { Answered, LocalAnswer, Normal, NoAnswer };
+enum class Rank { Answered, LocalAnswer, Normal, NoAnswer, NotMeasured };
 
 Rank rank(const RowResult& row) {
     switch (row.state) {
@@ -17,6 +17,8 @@ Rank rank(const RowResult& row) {
             return row.local_answer ? Rank::LocalAnswer : Rank::Answered;
         case RowState::Normal:
             return Rank::Normal;
+        case RowState::NotMeasured:
+            return Rank::NotMeasured;
         case RowState::Failed:
         case RowState::Measuring:
             break;

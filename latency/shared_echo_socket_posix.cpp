@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <system_error>
 
@@ -36,18 +37,32 @@ std::chrono::system_clock::time_point arrival_of(msghdr& message) {
     return std::chrono::system_clock::now();
 }
 
-FileDescriptor open_raw_socket(EchoFamily family) {
+FileDescriptor open_socket(EchoFamily family, EchoSocket type) {
+    int kind = (type == EchoSocket::Raw ? SOCK_RAW : SOCK_DGRAM) | SOCK_CLOEXEC;
     if (family == EchoFamily::Ipv4) {
-        return FileDescriptor(socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP));
+        return FileDescriptor(socket(AF_INET, kind, IPPROTO_ICMP));
     }
-    return FileDescriptor(socket(AF_INET6, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMPV6));
+    return FileDescriptor(socket(AF_INET6, kind, IPPROTO_ICMPV6));
+}
+
+std::optional<Shortage> shortage_of(int error) {
+    if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+        return Shortage::Sockets;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-SharedEchoSocket::SharedEchoSocket(EchoFamily family)
-    : family_(family), socket_(open_raw_socket(family)), stop_(eventfd(0, EFD_CLOEXEC)) {
-    if (!socket_ || !stop_) {
+SharedEchoSocket::SharedEchoSocket(EchoFamily family, EchoSocket type)
+    : family_(family), type_(type), socket_(open_socket(family, type)) {
+    if (!socket_) {
+        shortage_ = shortage_of(errno);
+        return;
+    }
+    stop_.reset(eventfd(0, EFD_CLOEXEC));
+    if (!stop_) {
+        shortage_ = shortage_of(errno);
         return;
     }
     if (setsockopt(socket_.get(), SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBuffer,
@@ -56,10 +71,13 @@ SharedEchoSocket::SharedEchoSocket(EchoFamily family)
     }
     int on = 1;
     setsockopt(socket_.get(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-    admit_only_echo_replies(socket_.get(), family_);
+    if (type_ == EchoSocket::Raw) {
+        admit_only_echo_replies(socket_.get(), family_);
+    }
     try {
         reader_ = std::thread([this] { read_replies(); });
     } catch (const std::system_error&) {
+        shortage_ = Shortage::Threads;
         socket_.reset();
     }
 }
@@ -73,30 +91,63 @@ SharedEchoSocket::~SharedEchoSocket() {
     }
 }
 
+std::uint32_t SharedEchoSocket::key_of(const EchoTag& tag) const {
+    return type_ == EchoSocket::Raw ? echo_key(tag) : datagram_echo_key(tag);
+}
+
+bool SharedEchoSocket::send(const sockaddr* target, socklen_t target_size,
+                            std::span<const std::uint8_t> request, const EchoTag& tag,
+                            Answered answered) {
+    if (!ready()) {
+        return false;
+    }
+    std::uint32_t key = key_of(tag);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Tags are unique within the process, so the key is free while fewer than 65,536
+        // requests of a datagram socket are in flight.
+        if (!awaited_.emplace(key, Awaited{tag, Clock::now(), std::move(answered)}).second) {
+            return false;
+        }
+    }
+    if (sendto(socket_.get(), request.data(), request.size(), 0, target, target_size) >= 0) {
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    awaited_.erase(key);
+    return false;
+}
+
+bool SharedEchoSocket::forget(const EchoTag& tag) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return awaited_.erase(key_of(tag)) > 0;
+}
+
 ProbeResult SharedEchoSocket::exchange(const sockaddr* target, socklen_t target_size,
                                        std::span<const std::uint8_t> request, const EchoTag& tag,
                                        std::chrono::milliseconds timeout) {
-    if (!reader_.joinable()) {
+    struct Reply {
+        std::mutex mutex;
+        std::condition_variable answered;
+        ProbeResult ms;
+    } reply;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!send(target, target_size, request, tag, [&reply](double ms) {
+            std::lock_guard<std::mutex> lock(reply.mutex);
+            reply.ms = ms;
+            reply.answered.notify_one();
+        })) {
         return std::nullopt;
     }
-    Awaited awaited{tag, {}, std::nullopt, {}};
-    std::uint32_t key = echo_key(tag);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Tags are unique within the process, so the key is free.
-        if (!awaited_.emplace(key, &awaited).second) {
-            return std::nullopt;
+    std::unique_lock<std::mutex> lock(reply.mutex);
+    if (!reply.answered.wait_until(lock, deadline, [&] { return reply.ms.has_value(); })) {
+        lock.unlock();
+        // A reply delivered meanwhile has been written before forget() can return.
+        if (!forget(tag)) {
+            lock.lock();
         }
-        awaited.sent = Clock::now();
     }
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    bool sent = sendto(socket_.get(), request.data(), request.size(), 0, target, target_size) >= 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (sent) {
-        awaited.answered.wait_until(lock, deadline, [&] { return awaited.ms.has_value(); });
-    }
-    awaited_.erase(key);
-    return awaited.ms;
+    return reply.ms;
 }
 
 void SharedEchoSocket::read_replies() {
@@ -135,27 +186,31 @@ void SharedEchoSocket::read_replies() {
 }
 
 void SharedEchoSocket::deliver(std::span<const std::uint8_t> packet, Clock::time_point arrived) {
-    std::optional<std::uint32_t> key = raw_echo_reply_key(packet, family_);
+    std::optional<std::uint32_t> key = type_ == EchoSocket::Raw
+                                           ? raw_echo_reply_key(packet, family_)
+                                           : datagram_echo_reply_key(packet, family_);
     if (!key) {
         return;
     }
+    // The request's callback runs under the lock, so that forget() cannot return while it is
+    // being answered: every request is either answered or forgotten, exactly once.
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = awaited_.find(*key);
-    if (found == awaited_.end() || found->second->ms) {
+    if (found == awaited_.end()) {
         return;
     }
-    Awaited& awaited = *found->second;
-    bool answers = family_ == EchoFamily::Ipv4
-                       ? is_reply_to(packet, EchoSocket::Raw, awaited.tag)
-                       : is_echo6_reply_to(packet, EchoSocket::Raw, awaited.tag);
-    if (answers) {
-        // A clock set back in between would make the delay negative.
-        awaited.ms = std::max(
-            0.0, std::chrono::duration<double, std::milli>(arrived - awaited.sent).count());
-        // Under the lock: once released, the waiting thread may return and take its
-        // condition with it.
-        awaited.answered.notify_one();
+    const Awaited& awaited = found->second;
+    bool answers = family_ == EchoFamily::Ipv4 ? is_reply_to(packet, type_, awaited.tag)
+                                               : is_echo6_reply_to(packet, type_, awaited.tag);
+    if (!answers) {
+        return;
     }
+    // A clock set back in between would make the delay negative.
+    double ms =
+        std::max(0.0, std::chrono::duration<double, std::milli>(arrived - awaited.sent).count());
+    Answered answered = std::move(found->second.answered);
+    awaited_.erase(found);
+    answered(ms);
 }
 
 }  // namespace quorvi

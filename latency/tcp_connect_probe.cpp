@@ -31,7 +31,7 @@ ProbeResult TcpConnectProbe::measure(const std::string& address) const {
     ConnectionSet connections;
     const std::optional<IpAddress> target = parse_ip_address(address);
     connect_all(connections, std::span(&target, 1), port_, timeout_, Sampling{},
-                [&result](std::size_t, int, ProbeResult outcome) { result = outcome; });
+                [&result](std::size_t, int, SampleOutcome outcome) { result = outcome.result; });
     return result;
 }
 
@@ -44,9 +44,9 @@ void TcpConnectProbe::start_all(std::span<const std::string> addresses, const Sa
         // Every sample must be reported whatever happens, or the check would wait for it forever.
         const auto count = static_cast<std::size_t>(sampling.count);
         std::vector<bool> reported(targets.size() * count, false);
-        auto report = [&](std::size_t row, int sample, ProbeResult result) {
+        auto report = [&](std::size_t row, int sample, SampleOutcome outcome) {
             reported[row * count + static_cast<std::size_t>(sample)] = true;
-            settled(row, sample, result);
+            settled(row, sample, outcome);
         };
         try {
             ConnectionSet connections;
@@ -62,7 +62,7 @@ void TcpConnectProbe::start_all(std::span<const std::string> addresses, const Sa
     if (!start_worker_thread(run)) {
         for (std::size_t row = 0; row < addresses.size(); ++row) {
             for (int sample = 0; sample < sampling.count; ++sample) {
-                settled(row, sample, std::nullopt);
+                settled(row, sample, SampleOutcome::unsent(Shortage::Threads));
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "latency/icmp_echo_probe.h"
+#include "latency/socket_capacity.h"
 #include "latency/worker_thread.h"
 #include "test_listener.h"
 
@@ -196,6 +197,68 @@ TEST(CheckSession, SamplesPerAddressAndTheLocalAnswerWarning) {
             EXPECT_EQ(row.samples.size(), c.taken) << c.samples << " asked";
         }
         EXPECT_EQ(outcome.warning, c.warned ? "answered locally" : "") << c.addresses[0];
+    }
+}
+
+// Sends nothing for the rows of "short:sockets" and "short:threads", as a probe does that finds no
+// socket or thread to spare; the others as FixedProbe.
+class ShortProbe : public Probe {
+  public:
+    explicit ShortProbe(std::map<std::string, double> answers) : fixed_(std::move(answers)) {}
+    ProbeResult measure(const std::string& address) const override {
+        return fixed_.measure(address);
+    }
+    void start_all(std::span<const std::string> addresses, const Sampling& sampling,
+                   SampleSettled settled) const override {
+        for (std::size_t row = 0; row < addresses.size(); ++row) {
+            for (int sample = 0; sample < sampling.count; ++sample) {
+                if (addresses[row] == "short:sockets") {
+                    settled(row, sample, SampleOutcome::unsent(Shortage::Sockets));
+                } else if (addresses[row] == "short:threads") {
+                    settled(row, sample, SampleOutcome::unsent(Shortage::Threads));
+                } else {
+                    settled(row, sample, fixed_.measure(addresses[row]));
+                }
+            }
+        }
+    }
+
+  private:
+    FixedProbe fixed_;
+};
+
+TEST(CheckSession, TheWarningNamesWhatRanShortWhenSamplesWereNotSent) {
+    const std::optional<std::uint64_t> limit = descriptor_limit();
+    const std::string short_of_sockets =
+        limit ? "1 rows: sockets, limit " + std::to_string(*limit) : "1 rows: sockets";
+    const struct {
+        std::vector<std::string> addresses;
+        std::string warning;
+    } cases[] = {
+        {{"203.0.113.5", "short:sockets"}, short_of_sockets},
+        {{"short:threads", "203.0.113.5", "short:threads"}, "2 rows: threads"},
+        {{"198.51.100.7", "short:sockets"}, short_of_sockets + "; answered locally"},
+        {{"203.0.113.5", "203.0.113.6"}, ""},
+    };
+    for (const auto& c : cases) {
+        CheckRequest request = request_for(c.addresses);
+        request.texts.local_answer_warning = "answered locally";
+        request.texts.not_measured = "Not measured";
+        request.texts.sockets_limit_warning = "{rows} rows: sockets, limit {limit}";
+        request.texts.sockets_warning = "{rows} rows: sockets";
+        request.texts.threads_warning = "{rows} rows: threads";
+        request.samples = 2;
+        CheckSession session(request, {},
+                             std::make_unique<ShortProbe>(std::map<std::string, double>{
+                                 {"198.51.100.7", 0.1}, {"203.0.113.5", 40}}));
+        const CheckOutcome& outcome = session.wait();
+        EXPECT_EQ(outcome.warning, c.warning) << c.addresses[0];
+        for (std::size_t row = 0; row < c.addresses.size(); ++row) {
+            bool short_row = c.addresses[row].starts_with("short:");
+            EXPECT_EQ(outcome.rows[row].state == RowState::NotMeasured, short_row)
+                << c.addresses[row];
+            EXPECT_EQ(outcome.rows[row].text == "Not measured", short_row) << c.addresses[row];
+        }
     }
 }
 

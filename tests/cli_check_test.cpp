@@ -83,6 +83,7 @@ TEST(CliCheck, TcpRowsInDelayOrderAsJson) {
                                        {"median_ms", nullptr},
                                        {"loss", 1},
                                        {"jitter_ms", 0},
+                                       {"unsent", 0},
                                        {"flag", nullptr}}));
     EXPECT_EQ(rows[3]["address"], "127.1.2.3") << "failures keep the list's order";
     EXPECT_EQ(check_json["warning"], nullptr);

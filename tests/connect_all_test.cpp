@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -32,8 +33,11 @@ struct RowScript {
 // collecting moves it on to the next settling, or by the whole wait when none comes within it.
 class ScriptedConnections final : public ConnectionRequests {
   public:
-    ScriptedConnections(milliseconds setup, const std::vector<RowScript>& script)
-        : setup_(setup), script_(script) {}
+    // With `sockets`, no more requests than that are open at once; a start past it is refused
+    // as out of sockets.
+    ScriptedConnections(milliseconds setup, const std::vector<RowScript>& script,
+                        std::optional<std::size_t> sockets = std::nullopt)
+        : setup_(setup), script_(script), sockets_(sockets) {}
 
     Clock::time_point now() const { return now_; }
     const std::vector<std::size_t>& abandoned() const { return abandoned_; }
@@ -46,8 +50,10 @@ class ScriptedConnections final : public ConnectionRequests {
         planned_ = {ipv4_starts, ipv6_starts};
     }
 
-    std::optional<Clock::time_point> start(std::size_t id, const IpAddress&,
-                                           std::uint16_t) override {
+    Start start(std::size_t id, const IpAddress&, std::uint16_t) override {
+        if (sockets_ && held_.size() >= *sockets_) {
+            return {std::nullopt, true};
+        }
         started_.push_back(id);
         if (on_start) {
             on_start(id);
@@ -55,12 +61,13 @@ class ScriptedConnections final : public ConnectionRequests {
         now_ += setup_;
         const RowScript& row = script_.at(id);
         if (!row.starts) {
-            return std::nullopt;
+            return {};
         }
+        held_.insert(id);
         if (row.settles_after) {
             due_.emplace(now_ + *row.settles_after, Settled{id, row.established});
         }
-        return now_;
+        return {now_};
     }
 
     std::vector<Settled> collect(milliseconds timeout) override {
@@ -73,6 +80,7 @@ class ScriptedConnections final : public ConnectionRequests {
         std::vector<Settled> settled;
         while (!due_.empty() && due_.begin()->first <= now_) {
             settled.push_back(due_.begin()->second);
+            held_.erase(due_.begin()->second.id);
             due_.erase(due_.begin());
         }
         return settled;
@@ -80,6 +88,7 @@ class ScriptedConnections final : public ConnectionRequests {
 
     void abandon(std::size_t id) override {
         abandoned_.push_back(id);
+        held_.erase(id);
         std::erase_if(due_, [id](const auto& entry) { return entry.second.id == id; });
     }
 
@@ -91,17 +100,22 @@ class ScriptedConnections final : public ConnectionRequests {
     std::vector<std::size_t> abandoned_;
     std::vector<std::size_t> started_;
     std::pair<std::size_t, std::size_t> planned_{};
+    std::optional<std::size_t> sockets_;
+    std::set<std::size_t> held_;  // started, neither settled nor abandoned
 };
 
 struct Outcome {
     ProbeResult result;
     int reported_at_ms;  // on the script's clock
+    bool unsent = false;
     bool operator==(const Outcome&) const = default;
 };
 
 void PrintTo(const Outcome& outcome, std::ostream* out) {
-    *out << (outcome.result ? std::to_string(*outcome.result) + " ms" : "failed") << " at "
-         << outcome.reported_at_ms << " ms";
+    *out << (outcome.unsent   ? std::string("unsent")
+             : outcome.result ? std::to_string(*outcome.result) + " ms"
+                              : std::string("failed"))
+         << " at " << outcome.reported_at_ms << " ms";
 }
 
 struct Scenario {
@@ -111,6 +125,7 @@ struct Scenario {
     std::vector<RowScript> rows;
     std::vector<Outcome> expected;
     std::vector<std::size_t> abandoned;
+    std::optional<std::size_t> sockets = std::nullopt;
 };
 
 RowScript settles(int ms, bool established = true) {
@@ -143,10 +158,24 @@ TEST(ConnectAll, ReadingsEndWhereEachRowIsNoticedBetweenStarts) {
          {kNoAddress, kCannotStart, settles(0), settles(150)},
          {{std::nullopt, 0}, {std::nullopt, 10}, {0, 20}, {std::nullopt, 130}},
          {3}},
+        {"rows past the sockets wait for one that a silent row gives back, and are measured",
+         milliseconds(10),
+         milliseconds(100),
+         {kNeverSettles, kNeverSettles, settles(5), settles(5)},
+         {{std::nullopt, 110}, {std::nullopt, 120}, {10, 130}, {5, 135}},
+         {0, 1},
+         2},
+        {"with no socket to spare and none of the run's open, a sample is not sent",
+         milliseconds(10),
+         milliseconds(100),
+         {settles(5), kNoAddress, settles(5)},
+         {{std::nullopt, 0, true}, {std::nullopt, 0}, {std::nullopt, 0, true}},
+         {},
+         0},
     };
     for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(scenario.what);
-        ScriptedConnections connections(scenario.setup, scenario.rows);
+        ScriptedConnections connections(scenario.setup, scenario.rows, scenario.sockets);
         std::vector<std::optional<IpAddress>> targets;
         for (const RowScript& row : scenario.rows) {
             targets.push_back(row.has_address ? parse_ip_address("127.0.0.1") : std::nullopt);
@@ -154,10 +183,11 @@ TEST(ConnectAll, ReadingsEndWhereEachRowIsNoticedBetweenStarts) {
         std::vector<std::vector<Outcome>> reports(scenario.rows.size());
         connect_all(
             connections, targets, 443, scenario.limit, Sampling{},
-            [&](std::size_t row, int, ProbeResult result) {
+            [&](std::size_t row, int, SampleOutcome outcome) {
                 auto at = std::chrono::duration_cast<milliseconds>(connections.now() -
                                                                    Clock::time_point{});
-                reports.at(row).push_back({result, static_cast<int>(at.count())});
+                reports.at(row).push_back({outcome.result, static_cast<int>(at.count()),
+                                           outcome.shortage == Shortage::Sockets});
             },
             [&connections] { return connections.now(); });
 
@@ -194,12 +224,12 @@ TEST(ConnectAll, SamplesOfARowStartASpacingApart) {
     std::vector<std::vector<Outcome>> reports(3, std::vector<Outcome>(kSamples, {0, -1}));
     connect_all(
         connections, targets, 443, milliseconds(100), sampling,
-        [&](std::size_t row, int sample, ProbeResult result) {
+        [&](std::size_t row, int sample, SampleOutcome settled) {
             auto at =
                 std::chrono::duration_cast<milliseconds>(connections.now() - Clock::time_point{});
             Outcome& outcome = reports.at(row).at(static_cast<std::size_t>(sample));
             EXPECT_EQ(outcome.reported_at_ms, -1) << row << "/" << sample << " reported once";
-            outcome = {result, static_cast<int>(at.count())};
+            outcome = {settled.result, static_cast<int>(at.count())};
         },
         [&connections] { return connections.now(); });
 
@@ -255,8 +285,8 @@ TEST(ConnectAll, ACancellationStopsTheStartsAndSettlesEverySample) {
     std::vector<std::vector<int>> reports(3, std::vector<int>(kSamples, 0));
     connect_all(
         connections, targets, 443, milliseconds(10000), sampling,
-        [&](std::size_t row, int sample, ProbeResult result) {
-            EXPECT_FALSE(result.has_value()) << row << "/" << sample;
+        [&](std::size_t row, int sample, SampleOutcome outcome) {
+            EXPECT_FALSE(outcome.result.has_value()) << row << "/" << sample;
             ++reports.at(row).at(static_cast<std::size_t>(sample));
         },
         [&connections] { return connections.now(); });

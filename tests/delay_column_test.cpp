@@ -71,6 +71,59 @@ TEST(DelayColumn, TextsOfEveryOutcome) {
               "测速中...");
 }
 
+// A sample that was never sent says nothing of the address: the figures count the sent ones
+// only, and a row with none sent reads "Not measured" rather than a failure.
+TEST(DelayColumn, UnsentSamplesAreNeitherAnswersNorLosses) {
+    KeyValueReader catalogue = example_catalogue();
+    const SampleOutcome sockets = SampleOutcome::unsent(Shortage::Sockets);
+    const SampleOutcome threads = SampleOutcome::unsent(Shortage::Threads);
+    struct Case {
+        std::vector<SampleOutcome> outcomes;
+        Language language;
+        RowState state;
+        std::string text;
+        std::vector<ProbeResult> sent;
+        std::string loss;
+        Shortage shortage;
+    };
+    const Case cases[] = {
+        {{sockets, sockets},
+         Language::EN,
+         RowState::NotMeasured,
+         "Not measured",
+         {},
+         "",
+         Shortage::Sockets},
+        {{threads}, Language::SC, RowState::NotMeasured, "未测量", {}, "", Shortage::Threads},
+        {{ProbeResult(20), sockets, std::nullopt, sockets},
+         Language::EN,
+         RowState::Measured,
+         "20",
+         {20, std::nullopt},
+         "50%",
+         Shortage::Sockets},
+        {{std::nullopt, threads},
+         Language::EN,
+         RowState::Failed,
+         "Connection failed",
+         {std::nullopt},
+         "100%",
+         Shortage::Threads},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DelayColumn column(delay_texts(Messages(&catalogue, c.language, false), CheckMode::Tcp),
+                           CheckMode::Tcp, false);
+        RowResult row = column.result("203.0.113.1", std::span<const SampleOutcome>(c.outcomes));
+        EXPECT_EQ(row.state, c.state);
+        EXPECT_EQ(row.text, c.text);
+        EXPECT_EQ(row.samples, c.sent);
+        EXPECT_EQ(loss_text(row), c.loss);
+        EXPECT_EQ(row.unsent, c.outcomes.size() - c.sent.size());
+        EXPECT_EQ(row.shortage, c.shortage);
+    }
+}
+
 struct FiguresCase {
     const char* what;
     std::vector<ProbeResult> samples;
@@ -253,6 +306,9 @@ TEST(RowOrder, WholeThenLossyThenLocalThenNormalThenFailed) {
         {"local answers after the lossy rows, before Normal and failed ones",
          {failed(), local(0.1), normal(3), measured(80, 0.75), local(0.05), measured(200)},
          {5, 3, 4, 1, 2, 0}},
+        {"a row none of whose samples was sent comes after the failures",
+         {row_of(RowState::NotMeasured, std::nullopt, "Not measured"), failed(), measured(9)},
+         {2, 1, 0}},
         {"no rows", {}, {}},
     };
     for (const OrderCase& c : cases) {

@@ -85,10 +85,11 @@ SampleReports start_all_and_collect(const Probe& probe, const std::vector<std::s
     const std::size_t expected = rows.size() * static_cast<std::size_t>(sampling.count);
     std::size_t reported = 0;
     auto start = Clock::now();
-    probe.start_all(rows, sampling, [&](std::size_t row, int sample, ProbeResult result) {
+    probe.start_all(rows, sampling, [&](std::size_t row, int sample, SampleOutcome outcome) {
         std::lock_guard<std::mutex> lock(mutex);
         SampleReport& report = reports.at(row).at(static_cast<std::size_t>(sample));
-        report = {report.count + 1, result,
+        EXPECT_FALSE(outcome.shortage) << row << "/" << sample << " not sent";
+        report = {report.count + 1, outcome.result,
                   std::chrono::duration<double>(Clock::now() - start).count()};
         if (++reported == expected) {
             all_reported.notify_all();
