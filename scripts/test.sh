@@ -65,6 +65,11 @@ scripts/pin-check-test.sh build/native build/windows
 echo "=== delay line"
 scripts/delay-line-test.sh build/native build/windows
 
+# The check at a descriptor limit of 1,024 and a task cap of 2,000 with 5,000 rows: answering
+# rows measured, or said not to be, never failed.
+echo "=== probe resources"
+scripts/probe-resources-test.sh build/native
+
 echo "=== fuzz"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
