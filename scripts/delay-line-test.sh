@@ -117,6 +117,8 @@ import json, os, statistics, subprocess, sys, time
 
 program = json.loads(os.environ["PROGRAM"])
 tolerance = int(os.environ["TOLERANCE_MS"])
+# Only Wine's loader fails to start a run now and then; natively every run counts.
+under_wine = os.environ.get("UNDER_WINE") == "1"
 # A busy machine delays single samples (the delay line's own thread among them), so the figures
 # asserted are medians over all runs; the spread is printed.
 print(f"=== {os.environ['LABEL']}: medians within {tolerance} ms of the round trip")
@@ -126,14 +128,16 @@ print(f"=== {os.environ['LABEL']}: medians within {tolerance} ms of the round tr
 def check(entry, *extra, unavailable=None):
     command = ["ip", "netns", "exec", os.environ["NEAR"], *program,
                "--source", os.environ["CATALOGUE"], "--db", os.environ["DATABASE"], "--lang", "EN", "--json", "check", entry, *extra]
-    for attempt in (1, 2):
+    for attempt in (1, 2) if under_wine else (1,):
         started = time.monotonic()
         run = subprocess.run(command, capture_output=True, text=True)
-        # A process killed by a signal is Wine's own loader failing on a busy machine (a Windows
-        # program's crash ends with an exit status); that run is tried once more.
-        if run.returncode >= 0 or attempt == 2:
+        # Under Wine, a process killed by a signal is Wine's own loader failing on a busy machine
+        # (a Windows program's crash ends with an exit status); that run is tried once more.
+        if run.returncode >= 0 or attempt == 2 or not under_wine:
             break
         print(f"  (the run ended by signal {-run.returncode}; trying it once more)")
+    if attempt > 1:
+        print(f"  (passed on attempt {attempt})")
     if unavailable is not None:
         if run.returncode != 1 or unavailable not in run.stderr:
             sys.exit(f"{' '.join(command)}: exit status {run.returncode} without saying "
@@ -142,17 +146,22 @@ def check(entry, *extra, unavailable=None):
         sys.exit(f"{' '.join(command)}: exit status {run.returncode}\n{run.stderr}")
     return json.loads(run.stdout), time.monotonic() - started
 
-# A local answer takes well under a millisecond on a quiet machine, but a busy one (Wine above
-# all) can push a run's median past it, and that run rightly flags nothing: the flag has to come
-# within a few runs. Returns the first run that flags `flagged`, or the last.
+# A local answer takes well under a millisecond; under Wine, whose services carry every echo
+# request and socket call, a busy machine can push a run's median past it, and that run rightly
+# flags nothing: there the flag has to come within a few runs, natively in the one. Returns the
+# first run that flags `flagged`, or the last.
 def local_check(entry, mode, flagged):
-    for attempt in range(1, 6):
+    for attempt in range(1, 6 if under_wine else 2):
         result, _ = check(entry, "--mode", mode)
         if any(row["address"] == flagged and row["flag"] for row in result["rows"]):
             break
     if attempt > 1:
         print(f"  ({mode} entry {entry}: flagged on run {attempt})")
     return result
+
+# Runs of the known delays that may come out in another order: natively none (the delays are
+# 20 ms and more apart), under Wine one, whose own services delay single samples.
+misorder_allowed = 1 if under_wine else 0
 
 def opens_per_address():
     opens = {}
@@ -186,7 +195,7 @@ for mode in ("tcp", "icmp") if runs else ():
         for row in result["rows"]:
             rows_of.setdefault(row["address"], []).append(row)
     print(f"{mode}: {runs - misordered} of {runs} runs in the order {expected}")
-    if misordered > 1:
+    if misordered > misorder_allowed:
         fail(f"{mode}: {misordered} runs ordered otherwise")
     for address, trip in round_trip.items():
         samples = [s for row in rows_of[address] for s in row["samples"]]
@@ -252,7 +261,7 @@ for mode in ("tcp", "icmp") if runs else ():
         for row in result["rows"]:
             rows6.setdefault(row["address"], []).append(row)
     print(f"{mode} IPv6: {runs - misordered} of {runs} runs in the order of their delays")
-    if misordered > 1:
+    if misordered > misorder_allowed:
         fail(f"{mode} IPv6: {misordered} runs ordered otherwise")
     for address, trip in (("fd00:201::20", 40), ("fd00:201::60", 120)):
         samples = [s for row in rows6[address] for s in row["samples"]]
@@ -343,7 +352,7 @@ if [[ -n "$windows_build" ]]; then
     ip netns exec "$near" env WINEPREFIX="$wine_prefix" wineserver -p >/dev/null 2>&1 || true
     # Wine passes echo requests and socket calls through its own services, which adds a few ms.
     # Wine 8 has no ICMPv6 echo (Icmp6CreateFile answers ERROR_CALL_NOT_IMPLEMENTED).
-    LABEL="windows under Wine" TOLERANCE_MS=8 BOUND_THOUSAND=0 ICMPV6_ECHO=0 \
+    LABEL="windows under Wine" TOLERANCE_MS=8 BOUND_THOUSAND=0 ICMPV6_ECHO=0 UNDER_WINE=1 \
         PROGRAM="[\"env\", \"WINEPREFIX=$wine_prefix\", \"wine\", \"$windows_build/cli/quorvi-hosts.exe\"]" \
         python3 "$work/measure.py" || status=1
 fi
