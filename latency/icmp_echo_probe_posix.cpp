@@ -159,9 +159,6 @@ void echo_all(const EchoSockets& system, const std::vector<std::string>& address
     std::deque<Pending> pending;
     SampleSchedule schedule(addresses.size(), sampling, Clock::now());
 
-    auto unsent_for = [](const SharedEchoSocket* socket) -> std::optional<Shortage> {
-        return socket ? socket->shortage() : std::nullopt;
-    };
     auto send_due_samples = [&] {
         for (auto due = schedule.next(); due && due->at <= Clock::now() && !cancelled();
              due = schedule.next()) {
@@ -173,11 +170,10 @@ void echo_all(const EchoSockets& system, const std::vector<std::string>& address
             schedule.started(sent);
             std::size_t row = due->row;
             int sample = due->sample;
-            if (target->socket && !target->socket->ready()) {
-                if (std::optional<Shortage> shortage = unsent_for(target->socket)) {
-                    settled(row, sample, SampleOutcome::unsent(*shortage));
-                    continue;
-                }
+            // A socket the system had no room for sends nothing: that is not the address's loss.
+            if (target->socket && !target->socket->ready() && target->socket->shortage()) {
+                settled(row, sample, SampleOutcome::unsent(*target->socket->shortage()));
+                continue;
             }
             EchoTag tag = next_tag();
             outstanding->add();
