@@ -120,18 +120,36 @@ std::optional<ContentProof> copy_into(PendingFile& copy, const std::filesystem::
     return proof.proof();
 }
 
-// Keeps the original and the newest kBackupsKept of the rest in listing order, so that an older
-// version's backups, older than any numbered one, go first.
+// Whether two backups hold the same bytes: same length and checksum, then compared byte by byte.
+bool same_content(const BackupFile& newer, const BackupFile& older) {
+    return newer.proof && older.proof && *newer.proof == *older.proof &&
+           holds_content_of(older, newer.path);
+}
+
+// Keeps the original and the newest kBackupsKept distinct states of the rest in listing order,
+// so that an older version's backups, older than any numbered one, go first. A backup holding
+// what a newer kept one holds goes too: applies that switch between two addresses would
+// otherwise fill every place with those two states and push out a hand edit made before them.
 void remove_old_backups(const std::filesystem::path& directory, const std::filesystem::path& source,
                         const std::string& just_made) {
+    std::vector<BackupFile> kept;
     std::size_t position = 0;
     for (const BackupFile& backup : list_backups(directory, source)) {
-        if (backup.kind == BackupKind::Original || ++position <= kBackupsKept ||
-            backup.name == just_made) {
+        bool original = backup.kind == BackupKind::Original;
+        bool keep = original || backup.name == just_made ||
+                    (position < kBackupsKept &&
+                     std::none_of(kept.begin(), kept.end(), [&](const BackupFile& other) {
+                         return same_content(other, backup);
+                     }));
+        if (!keep) {
+            std::error_code ignored;
+            std::filesystem::remove(backup.path, ignored);
             continue;
         }
-        std::error_code ignored;
-        std::filesystem::remove(backup.path, ignored);
+        if (!original) {
+            ++position;
+        }
+        kept.push_back(backup);
     }
 }
 

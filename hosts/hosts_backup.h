@@ -1,9 +1,10 @@
 #pragma once
 // Copies of the hosts file taken before every rewrite, so that no rewrite can lose a line for
 // good. The first copy of a hosts file is its original and stays for good; of the later ones
-// the newest ten distinct copies stay. Each appears only whole (written under a temporary name,
-// flushed, renamed) and carries the length and CRC-32 of its content in its name, so that a
-// restore can prove it whole before writing it into the hosts file.
+// the newest ten distinct states stay, each in its newest copy. Each appears only whole
+// (written under a temporary name, flushed, renamed) and carries the length and CRC-32 of its
+// content in its name, so that a restore can prove it whole before writing it into the hosts
+// file.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -40,7 +41,8 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& directory,
 // then compared byte by byte), that backup's path; otherwise a new copy, made block by block so
 // that a large file is never held in memory whole: the file's original when it has no backup
 // there yet, else numbered one past its highest. Then the file's numbered and older-version
-// backups beyond the newest kBackupsKept are removed, never the one just made. Nothing when the
+// backups that hold what a newer one or the original holds, and those beyond the newest
+// kBackupsKept distinct ones, are removed, never the one just made. Nothing when the
 // directory is not private or the copy could not be made.
 std::optional<std::filesystem::path> save_backup_of_file(const std::filesystem::path& directory,
                                                          const std::filesystem::path& source,

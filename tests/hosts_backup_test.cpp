@@ -140,6 +140,32 @@ TEST_F(HostsBackups, ContentAlreadyInTheNewestBackupIsNotCopiedAgain) {
     EXPECT_EQ(content_of(third), "a\n");
 }
 
+// Applies that switch between two addresses make copies of two states only; each is kept once,
+// its newest copy, so a hand edit made before them still has its place.
+TEST_F(HostsBackups, TheNewestTenAreDistinctStates) {
+    back_up("original\n");
+    back_up("hand edit\n");
+    for (int apply = 0; apply < 12; ++apply) {
+        back_up(apply % 2 == 0 ? "pinned to A\n" : "pinned to B\n");
+    }
+    std::vector<BackupFile> listed = list_backups(backups, hosts);
+    EXPECT_EQ(listed_contents(), (std::vector<std::string>{"original\n", "pinned to B\n",
+                                                           "pinned to A\n", "hand edit\n"}));
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[1].sequence, 13u);
+    EXPECT_EQ(listed[2].sequence, 12u);
+    EXPECT_EQ(read_backup(listed[3]).bytes, "hand edit\n") << "still restorable";
+
+    // A state equal to the original takes no second place once a newer backup is made.
+    back_up("original\n");
+    EXPECT_EQ(listed_contents(),
+              (std::vector<std::string>{"original\n", "original\n", "pinned to B\n",
+                                        "pinned to A\n", "hand edit\n"}));
+    back_up("pinned to A\n");
+    EXPECT_EQ(listed_contents(), (std::vector<std::string>{"original\n", "pinned to A\n",
+                                                           "pinned to B\n", "hand edit\n"}));
+}
+
 // The clock may go back (an RTC or NTP correction); the backup just made is still the newest,
 // kept, and listed first after the original.
 TEST_F(HostsBackups, AClockSetBackChangesNoOrder) {
