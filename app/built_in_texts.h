@@ -108,4 +108,31 @@ inline constexpr BuiltInText kNotAnAddressText{"not an address", "不是地址"}
 inline constexpr BuiltInText kAllNamesInNoticesMessage{"The notice list shows them all.",
                                                        "右侧提示列表中列出了全部域名。"};
 
+// The pins record in the backup folder.
+inline constexpr BuiltInText kPinRecordMovedAsideMessage{
+    "The record of pins could not be read whole; it was kept aside as ",
+    "无法完整读取固定记录,已将其另存为 "};
+inline constexpr BuiltInText kPinRecordNotWrittenMessage{
+    "The pin could not be recorded in the backup folder, so status will not show it: ",
+    "无法在备份文件夹中记录本次固定,status将不会显示它: "};
+inline constexpr BuiltInText kPinRecordUnreadableMessage{
+    "The record of pins cannot be read whole (a folder, a pipe or a device, too large, or not a "
+    "record of pins); the next apply keeps it aside and starts a new one: ",
+    "无法完整读取固定记录(它是文件夹、管道或设备,过大,或不是固定记录);下次写入时会将其另存并新建:"
+    " "};
+inline constexpr BuiltInText kPinRecordLinesIgnoredMessage{
+    "Lines of the record of pins were ignored (a field out of range or unreadable); the next "
+    "apply keeps the record aside and starts a new one. Ignored lines: ",
+    "固定记录中有无法读取或超出范围的行,已忽略;下次写入时会将记录另存并新建。忽略的行数: "};
+
+// The location databases.
+inline constexpr BuiltInText kUnreadableDatabaseMessage{
+    "The IP location database cannot be read (a folder, a pipe or a device, or larger than "
+    "64 MiB): ",
+    "无法读取IP库文件(它是文件夹、管道或设备,或大于64 MiB): "};
+inline constexpr BuiltInText kUnusableIpv6DatabaseMessage{
+    "The IPv6 location database cannot be used (a folder, a pipe or a device, larger than "
+    "64 MiB, or damaged); IPv6 addresses are shown without a location: ",
+    "无法使用IPv6位置库(它是文件夹、管道或设备,大于64 MiB,或已损坏);IPv6地址将不显示位置: "};
+
 }  // namespace quorvi

@@ -17,6 +17,8 @@ std::string_view why_unreadable(FileReadProblem problem) {
             return "no such file";
         case FileReadProblem::IsDirectory:
             return "it is a folder";
+        case FileReadProblem::NotRegularFile:
+            return "it is a pipe or a device, not a file";
         case FileReadProblem::ReadError:
         case FileReadProblem::None:
         case FileReadProblem::TooLarge:
@@ -55,6 +57,7 @@ CatalogueBody read_catalogue_body(const std::string& source, const CatalogueLoad
             return {{}, CatalogueBody::Problem::TooLarge, {}};
         case FileReadProblem::NotFound:
         case FileReadProblem::IsDirectory:
+        case FileReadProblem::NotRegularFile:
         case FileReadProblem::ReadError:
             break;
     }

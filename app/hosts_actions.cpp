@@ -144,8 +144,8 @@ HostsActionResult rewrite(const HostsTarget& target, const std::vector<std::stri
         if (rewrite_content(target, domains, address, mode, result)) {
             write(target, result);
             if (result.written && options.pin) {
-                update_pin_record(target, *options.pin, domains, address,
-                                  std::chrono::system_clock::now());
+                result.pin_record = update_pin_record(target, *options.pin, domains, address,
+                                                      std::chrono::system_clock::now());
             }
         }
     });

@@ -61,6 +61,8 @@ struct HostsActionResult {
     std::optional<DnsFlushOutcome> flush;         // nothing: no flush was due
     std::filesystem::path backup_directory;       // the folder of the backups and the journal
     PrivateDirectory backup_folder = PrivateDirectory::Ready;  // why it is not private
+    // What became of the pins record after a write; nothing when no pin was to be recorded.
+    std::optional<PinRecordChange> pin_record;
 };
 
 struct HostsActionOptions {

@@ -98,6 +98,14 @@ std::string Messages::missing_database(std::string_view given) const {
     return message;
 }
 
+std::string Messages::unreadable_database(std::string_view path) const {
+    return std::string(kUnreadableDatabaseMessage.in(language_)) + std::string(path);
+}
+
+std::string Messages::unusable_ipv6_database(std::string_view path) const {
+    return std::string(kUnusableIpv6DatabaseMessage.in(language_)) + std::string(path);
+}
+
 std::string Messages::no_entry(std::int32_t command_id) const {
     return std::string(kNoEntryMessage.in(language_)) + std::to_string(command_id);
 }
@@ -132,7 +140,7 @@ std::string Messages::copy_refused() const {
 
 std::string Messages::skipped_domain(std::string_view name) const {
     const BuiltInText* reason = &kSkippedDomainMessage;
-    switch (hosts_name_of(name).problem) {
+    switch (hosts_name_of(name, this_machine_names()).problem) {
         case DomainNameProblem::None:
         case DomainNameProblem::Unsafe:
             break;
@@ -149,6 +157,42 @@ std::string Messages::skipped_domain(std::string_view name) const {
     return std::string(reason->in(language_)) + std::string(name);
 }
 
+std::string Messages::pin_record_problem(const PinReview& review) const {
+    switch (review.record) {
+        case PinRecord::Status::Read:
+            break;
+        case PinRecord::Status::Unreadable:
+            return std::string(kPinRecordUnreadableMessage.in(language_)) +
+                   path_to_utf8(review.record_path);
+        case PinRecord::Status::LinesIgnored:
+            return std::string(kPinRecordLinesIgnoredMessage.in(language_)) +
+                   std::to_string(review.ignored_lines) + " (" + path_to_utf8(review.record_path) +
+                   ")";
+    }
+    return {};
+}
+
+namespace {
+
+// What became of the pins record, after the message of a write that succeeded.
+std::string with_pin_record_note(std::string message, const HostsActionResult& result,
+                                 Language language) {
+    if (!result.pin_record) {
+        return message;
+    }
+    if (result.pin_record->moved_aside) {
+        message += "\n" + std::string(kPinRecordMovedAsideMessage.in(language)) +
+                   path_to_utf8(*result.pin_record->moved_aside);
+    }
+    if (!result.pin_record->written) {
+        message += "\n" + std::string(kPinRecordNotWrittenMessage.in(language)) +
+                   path_to_utf8(result.backup_directory);
+    }
+    return message;
+}
+
+}  // namespace
+
 std::string Messages::invalid_address() const {
     return std::string(kInvalidAddressMessage.in(language_));
 }
@@ -161,7 +205,9 @@ std::string Messages::hosts_action(HostsAction action, const HostsActionResult& 
             if (action == HostsAction::Restore) {
                 return std::string(kRestoredMessage.in(language_)) + name;
             }
-            return text(action == HostsAction::Apply ? "Write_Complete" : "Clean_Complete");
+            return with_pin_record_note(
+                text(action == HostsAction::Apply ? "Write_Complete" : "Clean_Complete"), result,
+                language_);
         case HostsActionStatus::Unreadable:
         case HostsActionStatus::Utf16Refused:
             return text("Load_Failed");

@@ -8,6 +8,7 @@
 
 #include "app/catalogue_loading.h"
 #include "app/hosts_actions.h"
+#include "app/pins.h"
 #include "latency/probe.h"
 #include "source/keyvalue_reader.h"
 #include "text/language.h"
@@ -34,6 +35,9 @@ class Messages {
     std::string late_download(DownloadProblem problem, const TransferLimits& limits) const;
     // `given` is the database path the user named, or empty for the one beside the program.
     std::string missing_database(std::string_view given) const;
+    // A database file that exists but cannot be read, and an IPv6 one that cannot be used.
+    std::string unreadable_database(std::string_view path) const;
+    std::string unusable_ipv6_database(std::string_view path) const;
     std::string no_entry(std::int32_t command_id) const;
     std::string data_exception() const;
     // "Error1" for an entry of the reverse-proxy group, "Error2" for any other.
@@ -53,6 +57,8 @@ class Messages {
     // A name of the entry the hosts actions skipped (HostsActionResult::skipped_domains), with
     // the reason it is never written.
     std::string skipped_domain(std::string_view name) const;
+    // Why the pins record did not read whole; empty when it did.
+    std::string pin_record_problem(const PinReview& review) const;
     std::string invalid_address() const;
 
   private:

@@ -8,17 +8,21 @@
 
 namespace quorvi {
 
-bool update_pin_record(const HostsTarget& target, const PinnedEntry& entry,
-                       const std::vector<std::string>& domains, std::string_view address,
-                       std::chrono::system_clock::time_point now) {
+PinRecordChange update_pin_record(const HostsTarget& target, const PinnedEntry& entry,
+                                  const std::vector<std::string>& domains, std::string_view address,
+                                  std::chrono::system_clock::time_point now) {
     if (address.empty()) {
-        return remove_pin(target.backup_directory, entry.id, target.hosts);
+        return remove_pin(target.backup_directory, entry.id, target.hosts, now);
+    }
+    std::vector<std::string> names = writable_domains(domains).names;
+    if (names.empty()) {
+        return {true, std::nullopt};
     }
     // Recorded as the entry lines hold it, so the record reads like the file.
-    Pin pin{entry, writable_domains(domains).names,
-            entry_address(address).value_or(std::string(address)),
-            std::chrono::floor<std::chrono::seconds>(now), target.hosts};
-    return pin.names.empty() || record_pin(target.backup_directory, pin);
+    return record_pin(target.backup_directory,
+                      make_pin(entry, names, entry_address(address).value_or(std::string(address)),
+                               now, target.hosts),
+                      now);
 }
 
 bool PinReview::all_in_place() const {
@@ -40,7 +44,12 @@ PinReview review_pins(const HostsTarget& target) {
             std::chrono::file_clock::to_sys(written));
     }
     std::filesystem::path key = hosts_key(target.hosts);
-    for (Pin& pin : read_pins(target.backup_directory)) {
+    PinRecord record = read_pin_record(target.backup_directory);
+    review.record = record.status;
+    review.record_problem = record.problem;
+    review.ignored_lines = record.ignored_lines;
+    review.record_path = record.path;
+    for (Pin& pin : record.pins) {
         if (pin.hosts == key) {
             PinState state = pin_state(pin, loaded.bytes);
             review.pins.push_back({std::move(pin), state});

@@ -14,9 +14,9 @@ namespace quorvi {
 
 // The record step of apply (`address` set) and clean (`address` empty). Only while holding the
 // write lock of the target's backup folder.
-bool update_pin_record(const HostsTarget& target, const PinnedEntry& entry,
-                       const std::vector<std::string>& domains, std::string_view address,
-                       std::chrono::system_clock::time_point now);
+PinRecordChange update_pin_record(const HostsTarget& target, const PinnedEntry& entry,
+                                  const std::vector<std::string>& domains, std::string_view address,
+                                  std::chrono::system_clock::time_point now);
 
 struct PinReview {
     enum class Status { Read, HostsUnreadable };
@@ -26,6 +26,11 @@ struct PinReview {
         PinState state = PinState::InPlace;
     };
     std::vector<Item> pins;  // the target's hosts file's, oldest first
+    // Whether the record read whole; when it did not, the pins above are those that did read.
+    PinRecord::Status record = PinRecord::Status::Read;
+    FileReadProblem record_problem = FileReadProblem::None;
+    std::size_t ignored_lines = 0;
+    std::filesystem::path record_path;
     // When the hosts file was last written; nothing when it does not exist.
     std::optional<std::chrono::system_clock::time_point> hosts_changed_at;
 

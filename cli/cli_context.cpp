@@ -1,6 +1,8 @@
 #include "cli/cli_context.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "app/built_in_texts.h"
 #include "app/location_database_path.h"
@@ -39,9 +41,18 @@ const KeyValueReader* CliContext::catalogue() {
 
 const LocationDatabase* CliContext::locations() {
     if (!locations_) {
-        locations_ = LocationDatabase::open(location_database_path(path_from_utf8(database)));
-        if (!locations_) {
+        std::filesystem::path path = location_database_path(path_from_utf8(database));
+        locations_ = LocationDatabase::open(path);
+        std::error_code error;
+        if (!locations_ && std::filesystem::exists(std::filesystem::status(path, error))) {
+            fail(messages().unreadable_database(path_to_utf8(path)), kExitNoLocationDatabase);
+        } else if (!locations_) {
             fail(messages().missing_database(database), kExitNoLocationDatabase);
+        } else if (locations_->ipv6_unusable()) {
+            // Said once, then the rows go on without IPv6 locations.
+            err << messages().unusable_ipv6_database(
+                       path_to_utf8(ipv6_location_database_beside(path)))
+                << '\n';
         }
     }
     return locations_.get();

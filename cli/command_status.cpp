@@ -18,6 +18,7 @@ nlohmann::json review_json(const PinReview& review) {
                         {"name", item.pin.entry.name},
                         {"address", item.pin.address},
                         {"names", item.pin.names},
+                        {"name_count", item.pin.name_count},
                         {"applied_at", iso_time_text(item.pin.applied_at)},
                         {"state", pin_state_name(item.state)}});
     }
@@ -31,6 +32,10 @@ void show_status(CliContext& context) {
     PinReview review = review_pins(context.hosts_target());
     if (review.status == PinReview::Status::HostsUnreadable) {
         return context.fail(context.messages().text("Load_Failed"));
+    }
+    // Said before the pins, on the error stream: the list below may be short of some.
+    if (std::string problem = context.messages().pin_record_problem(review); !problem.empty()) {
+        context.err << problem << '\n';
     }
     if (context.json) {
         context.out << json_text(review_json(review));

@@ -102,7 +102,21 @@ HostsName hosts_name_of(std::string_view name) {
     return {std::move(*ascii), DomainNameProblem::None};
 }
 
+HostsName hosts_name_of(std::string_view name, const MachineNames& machine) {
+    HostsName hosts_name = hosts_name_of(name);
+    if (hosts_name.problem == DomainNameProblem::None &&
+        is_machine_name(hosts_name.ascii, machine)) {
+        return {{}, DomainNameProblem::LocalSystemName};
+    }
+    return hosts_name;
+}
+
 WritableDomains writable_domains(const std::vector<std::string>& domain_list) {
+    return writable_domains(domain_list, this_machine_names());
+}
+
+WritableDomains writable_domains(const std::vector<std::string>& domain_list,
+                                 const MachineNames& machine) {
     WritableDomains result;
     // A set, since an entry may list a hundred thousand names.
     std::unordered_set<std::string> written;
@@ -110,7 +124,7 @@ WritableDomains writable_domains(const std::vector<std::string>& domain_list) {
         if (name.empty()) {
             continue;
         }
-        HostsName hosts_name = hosts_name_of(name);
+        HostsName hosts_name = hosts_name_of(name, machine);
         if (hosts_name.problem != DomainNameProblem::None) {
             result.skipped.push_back(name);
             continue;

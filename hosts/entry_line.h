@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/machine_names.h"
+
 namespace quorvi {
 
 // Why a name of the catalogue is never written to the hosts file, nor taken out of it.
@@ -19,8 +21,9 @@ enum class DomainNameProblem {
     // An IPv4 or IPv6 address: the resolvers read it as the address and never look it up, and
     // the lines that pin it are the lines of that address.
     Address,
-    // A name the system keeps for itself (see is_local_system_name): programs on this computer
-    // reach themselves by it, so it must stay where the system put it.
+    // A name the system keeps for itself (see is_local_system_name), or this computer's own name
+    // (machine_names.h): programs on this computer reach themselves by it, so it must stay
+    // where the system put it.
     LocalSystemName,
 };
 
@@ -34,6 +37,8 @@ struct HostsName {
 // checks for addresses and the system's names see the ASCII form, so no Unicode spelling of
 // "localhost" or of an address (full-width digits) slips through.
 HostsName hosts_name_of(std::string_view name);
+// The same, with the names of the computer the hosts file belongs to refused as its own.
+HostsName hosts_name_of(std::string_view name, const MachineNames& machine);
 
 // Compared without letter case, without one final dot: "localhost" and every name under it
 // (RFC 6761), and the loopback and multicast names that Linux distributions and macOS put in
@@ -58,7 +63,10 @@ struct WritableDomains {
     std::vector<std::string> skipped;
 };
 
+// The names of this computer (this_machine_names) are skipped, or those of `machine`.
 WritableDomains writable_domains(const std::vector<std::string>& domain_list);
+WritableDomains writable_domains(const std::vector<std::string>& domain_list,
+                                 const MachineNames& machine);
 
 // The address as an entry line holds it: an address the probes would measure too (an IPv4
 // address by parse_ipv4's rule, an IPv6 address by parse_ipv6's) in its one canonical text, so

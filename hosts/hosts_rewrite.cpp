@@ -61,7 +61,8 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
         result.status = RewriteStatus::Utf16Refused;
         return result;
     }
-    WritableDomains domains = writable_domains(request.domain_list);
+    WritableDomains domains = writable_domains(
+        request.domain_list, request.machine ? *request.machine : this_machine_names());
     result.skipped_domains = std::move(domains.skipped);
     std::optional<std::string> address;
     if (request.mode == RewriteMode::Apply) {

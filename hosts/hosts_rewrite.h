@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/character_set.h"
+#include "hosts/machine_names.h"
 
 namespace quorvi {
 
@@ -17,6 +18,8 @@ struct RewriteRequest {
     std::string_view address;  // apply mode only
     RewriteMode mode = RewriteMode::Apply;
     CharacterSet charset = CharacterSet::utf8();
+    // The names of the computer the file belongs to, never written; null: this computer's.
+    const MachineNames* machine = nullptr;
 };
 
 enum class RewriteStatus {

@@ -4,6 +4,7 @@
 
 #include "iplocation/address_number.h"
 #include "iplocation/location_reader.h"
+#include "support/bounded_file_read.h"
 #include "support/file_io.h"
 
 namespace quorvi {
@@ -31,17 +32,20 @@ LocationDatabase::LocationDatabase(std::string bytes, HostResolver resolver,
 
 std::unique_ptr<LocationDatabase> LocationDatabase::open(const std::filesystem::path& path,
                                                          HostResolver resolver) {
-    std::optional<std::string> bytes = read_file_bytes(path);
-    if (!bytes) {
+    BoundedFileRead ipv4 = read_file_bounded(path, kLocationDatabaseMaxBytes);
+    if (ipv4.problem != FileReadProblem::None) {
         return nullptr;
     }
+    BoundedFileRead ipv6_file =
+        read_file_bounded(ipv6_location_database_beside(path), kLocationDatabaseMaxBytes);
     std::optional<Ipv6LocationTable> ipv6;
-    if (std::optional<std::string> ipv6_bytes =
-            read_file_bytes(ipv6_location_database_beside(path))) {
-        ipv6 = Ipv6LocationTable::parse(*ipv6_bytes);
+    if (ipv6_file.problem == FileReadProblem::None) {
+        ipv6 = Ipv6LocationTable::parse(ipv6_file.bytes);
     }
-    return std::make_unique<LocationDatabase>(std::move(*bytes), std::move(resolver),
-                                              std::move(ipv6));
+    auto database = std::make_unique<LocationDatabase>(std::move(ipv4.bytes), std::move(resolver),
+                                                       std::move(ipv6));
+    database->ipv6_unusable_ = ipv6_file.problem != FileReadProblem::NotFound && !database->ipv6_;
+    return database;
 }
 
 std::optional<std::string> LocationDatabase::location(std::string_view address) const {

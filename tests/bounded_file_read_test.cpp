@@ -4,6 +4,10 @@
 
 #include <fstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "temp_dir.h"
 
 namespace quorvi {
@@ -39,10 +43,21 @@ TEST(BoundedFileRead, SizesAroundTheLimitAndWhatIsNoFile) {
 }
 
 #ifndef _WIN32
-TEST(BoundedFileRead, AFileWithoutEndStopsAtTheLimit) {
-    BoundedFileRead read = read_file_bounded("/dev/zero", 1024 * 1024);
-    EXPECT_EQ(read.problem, FileReadProblem::TooLarge);
-    EXPECT_EQ(read.bytes.size(), 0u);
+// A device or a pipe is refused on sight: /dev/zero never ends, and a FIFO without a writer
+// would block the open itself.
+TEST(BoundedFileRead, DevicesAndPipesAreRefusedWithoutWaiting) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
+    for (const char* name : {"fifo", "zero"}) {
+        BoundedFileRead read = read_file_bounded(dir.path() / name, 1024 * 1024);
+        EXPECT_EQ(read.problem, FileReadProblem::NotRegularFile) << name;
+        EXPECT_EQ(read.bytes.size(), 0u) << name;
+    }
+}
+#else
+TEST(BoundedFileRead, DevicesAreRefused) {
+    EXPECT_EQ(read_file_bounded("NUL", 1024).problem, FileReadProblem::NotRegularFile);
 }
 #endif
 

@@ -11,6 +11,8 @@
 #include "location_fixture.h"
 #include "temp_dir.h"
 #ifndef _WIN32
+#include <sys/stat.h>
+
 #include "terminal_run_posix.h"
 #endif
 
@@ -98,6 +100,57 @@ TEST(Cli, MissingLocationDatabaseStopsBeforePrinting) {
     EXPECT_EQ(locate.status, 5);
     EXPECT_EQ(locate.out, "");
 }
+
+#ifndef _WIN32
+// A database that is a pipe or a device ends the command at once with one message: a pipe used
+// to block the read for good and /dev/zero to fill memory until bad_alloc. An IPv6 database
+// that cannot be used leaves IPv6 addresses without a location, said once.
+TEST(Cli, DatabasesThatAreNoFilesEndPromptly) {
+    TempDir dir;
+    const std::filesystem::path pipe = dir.path() / "pipe.dat";
+    const std::filesystem::path zero = dir.path() / "zero.dat";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::filesystem::path& database : {pipe, zero}) {
+        auto start = std::chrono::steady_clock::now();
+        CliRun show =
+            run({"--source", kExample, "--db", database.string(), "--lang", "EN", "show", "302"});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(show.status, 5);
+        EXPECT_EQ(show.out, "");
+        EXPECT_EQ(show.err,
+                  "The IP location database cannot be read (a folder, a pipe or a "
+                  "device, or larger than 64 MiB): " +
+                      database.string() + "\n");
+    }
+
+    const std::filesystem::path beside = dir.path() / "db";
+    std::filesystem::create_directory(beside);
+    write_sample_database(beside / "quorvi_IP.dat");
+    for (const char* kind : {"pipe", "zero", "junk"}) {
+        std::filesystem::path ipv6 = beside / "quorvi_IP6.dat";
+        std::filesystem::remove(ipv6);
+        if (kind == std::string_view("pipe")) {
+            ASSERT_EQ(mkfifo(ipv6.c_str(), 0600), 0);
+        } else if (kind == std::string_view("zero")) {
+            std::filesystem::create_symlink("/dev/zero", ipv6);
+        } else {
+            std::ofstream(ipv6, std::ios::binary) << "not a database";
+        }
+        auto start = std::chrono::steady_clock::now();
+        CliRun located = run({"--db", (beside / "quorvi_IP.dat").string(), "--lang", "SC", "locate",
+                              "8.8.8.8", "2001:db8::1"});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << kind;
+        EXPECT_EQ(located.status, 0) << kind;
+        EXPECT_EQ(located.out, "8.8.8.8  美国\n2001:db8::1  \n") << kind;
+        EXPECT_EQ(located.err,
+                  "无法使用IPv6位置库(它是文件夹、管道或设备,大于64 "
+                  "MiB,或已损坏);IPv6地址将不显示位置: " +
+                      ipv6.string() + "\n")
+            << kind;
+    }
+}
+#endif
 
 TEST(Cli, IpdbBuildWritesADatabase) {
     TempDir dir;

@@ -302,6 +302,57 @@ TEST(HostsRewrite, AddressesAndSystemNamesInTheListAreSkipped) {
               RewriteStatus::NoWritableDomain);
 }
 
+// The computer's own name is kept like localhost: Debian's "127.0.1.1 myhost" line was rewritten
+// when an entry listed myhost. The qualified form is asked for only when a name could be it.
+TEST(HostsRewrite, TheComputersOwnNamesAreSkipped) {
+    int qualified_asked = 0;
+    MachineNames machine{{"myhost"}, [&] {
+                             ++qualified_asked;
+                             return std::optional<std::string>("MyHost.Example.Org.");
+                         }};
+    const std::string hosts = "127.0.0.1 localhost\n127.0.1.1 myhost.example.org myhost\n";
+    struct Case {
+        std::string name;
+        bool skipped;
+        int qualified_asked;
+    };
+    const Case cases[] = {
+        {"myhost", true, 0},
+        {"MYHOST.", true, 0},
+        {"myhost.example.org", true, 1},
+        {"myhost.example.org.", true, 1},
+        {"myhost.example.net", false, 1},
+        {"www.myhost.example.org", false, 0},
+        {"myhostess.test", false, 0},
+        {"other.test", false, 0},
+    };
+    for (const Case& c : cases) {
+        qualified_asked = 0;
+        RewriteRequest request{hosts, {c.name, "a.test"}, "10.0.0.5", RewriteMode::Apply};
+        request.machine = &machine;
+        RewriteResult result = rewrite_hosts(request);
+        ASSERT_EQ(result.status, RewriteStatus::Rewritten) << c.name;
+        EXPECT_EQ(result.skipped_domains,
+                  c.skipped ? std::vector<std::string>{c.name} : std::vector<std::string>{})
+            << c.name;
+        EXPECT_TRUE(result.bytes.starts_with(
+            "127.0.0.1 localhost\r\n127.0.1.1 myhost.example.org myhost\r\n"))
+            << c.name << ": " << result.bytes;
+        EXPECT_EQ(result.bytes.find("10.0.0.5 " + c.name + "\r\n") == std::string::npos, c.skipped)
+            << c.name << ": " << result.bytes;
+        EXPECT_EQ(qualified_asked, c.qualified_asked) << c.name;
+        request.mode = RewriteMode::Clean;
+        EXPECT_NE(rewrite_hosts(request).bytes.find("127.0.1.1 myhost.example.org myhost\r\n"),
+                  std::string::npos)
+            << c.name;
+    }
+    // This computer's own name, as the system gives it, is refused too.
+    const MachineNames& own = this_machine_names();
+    ASSERT_FALSE(own.names.empty());
+    EXPECT_EQ(writable_domains({own.names.front(), "a.test"}).names,
+              std::vector<std::string>{"a.test"});
+}
+
 std::string repeated(std::string_view text, int times) {
     std::string result;
     for (int i = 0; i < times; ++i) {

@@ -4,6 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "app/pin_texts.h"
 #include "cli_run.h"
@@ -51,7 +56,7 @@ TEST_F(PinCli, StatusFollowsApplyCleanAndOtherPrograms) {
     ASSERT_EQ(applied.status, 0) << applied.err;
     EXPECT_EQ(applied.out, "The hosts file has been written.\n" + not_checked());
     ASSERT_EQ(run({"apply", "1", "127.0.0.2"}).status, 0);
-    std::vector<Pin> pins = read_pins(path_from_utf8(backups));
+    std::vector<Pin> pins = read_pin_record(path_from_utf8(backups)).pins;
     ASSERT_EQ(pins.size(), 2u);
     EXPECT_EQ(pins[0].entry.name, "Game store");
     EXPECT_EQ(pins[0].names, (std::vector<std::string>{"store.example.net", "api.store.example.net",
@@ -87,6 +92,7 @@ TEST_F(PinCli, StatusFollowsApplyCleanAndOtherPrograms) {
             {"name", "Game store"},
             {"address", "104.16.0.1"},
             {"names", {"store.example.net", "api.store.example.net", "img.store.example.net"}},
+            {"name_count", 3},
             {"applied_at", iso_time_text(pins[0].applied_at)},
             {"state", "changed"}}));
     EXPECT_EQ(report["pins"][1]["state"], "removed");
@@ -133,11 +139,67 @@ TEST_F(PinCli, JsonSaysTheCheckWasSkippedAndWhy) {
     }
 }
 
+// A pins record that is a pipe, a folder or junk: status says so at once, apply writes the hosts
+// file, keeps the old record aside, records its pin and lets go of the lock.
+TEST_F(PinCli, ARecordThatDoesNotReadIsSaidAndKeptAside) {
+    const std::filesystem::path record = path_from_utf8(backups) / kPinRecordFileName;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"junk", [&] { std::ofstream(record, std::ios::binary) << std::string(2'000'000, 'j'); }},
+        {"a folder", [&] { std::filesystem::create_directory(record); }},
+#ifndef _WIN32
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(record.c_str(), 0600), 0); }},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(path_from_utf8(backups));
+        std::filesystem::create_directory(path_from_utf8(backups));
+        std::filesystem::permissions(path_from_utf8(backups), std::filesystem::perms::owner_all);
+        write_hosts("127.0.0.1 localhost\n");
+        c.make();
+
+        auto start = std::chrono::steady_clock::now();
+        CliRun status = run({"status"});
+        // A bound only a hang passes: the pipe used to block the read for good.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
+        EXPECT_EQ(status.status, 0) << c.name;
+        EXPECT_EQ(status.err,
+                  "The record of pins cannot be read whole (a folder, a pipe or a "
+                  "device, too large, or not a record of pins); the next apply keeps "
+                  "it aside and starts a new one: " +
+                      path_to_utf8(record) + "\n")
+            << c.name;
+
+        CliRun applied = run({"apply", "101", "104.16.0.1"});
+        ASSERT_EQ(applied.status, 0) << c.name << applied.err;
+        EXPECT_TRUE(applied.out.starts_with(
+            "The hosts file has been written.\nThe record of pins could not be read whole; it "
+            "was kept aside as " +
+            backups))
+            << c.name << applied.out;
+        // The lock was let go: the next run writes without waiting.
+        CliRun again = run({"apply", "1", "127.0.0.2"});
+        ASSERT_EQ(again.status, 0) << c.name << again.err;
+        EXPECT_EQ(again.out, "The hosts file has been written.\n" + not_checked()) << c.name;
+        std::vector<Pin> pins = read_pin_record(path_from_utf8(backups)).pins;
+        ASSERT_EQ(pins.size(), 2u) << c.name;
+        EXPECT_EQ(pins[0].entry.id, 101) << c.name;
+        std::size_t aside = 0;
+        for (const auto& item : std::filesystem::directory_iterator(path_from_utf8(backups))) {
+            aside += path_to_utf8(item.path().filename()).starts_with("pins.bad-");
+        }
+        EXPECT_EQ(aside, 1u) << c.name;
+    }
+}
+
 TEST_F(PinCli, NothingRecordedWithoutAWrite) {
     write_hosts("127.0.0.1 localhost\n");
     EXPECT_EQ(run({"apply", "101", "104.16.0.1", "--dry-run"}).status, 0);
     EXPECT_EQ(run({"apply", "101", "1.2.3"}).status, 1);
-    EXPECT_TRUE(read_pins(path_from_utf8(backups)).empty());
+    EXPECT_TRUE(read_pin_record(path_from_utf8(backups)).pins.empty());
     CliRun usage = run_command_line({"status", "--dry-run"});
     EXPECT_EQ(usage.status, 2);
 }
