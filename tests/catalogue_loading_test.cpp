@@ -44,9 +44,10 @@ TEST(CatalogueLoading, SourcesThatAreNotACatalogueFile) {
     EXPECT_EQ(folder.status, CatalogueLoad::Status::Unreadable);
     EXPECT_EQ(folder.reason, "it is a folder");
 #ifndef _WIN32
-    // A file without end stops at the size limit instead of filling memory.
+    // A device without end is refused before a byte is read, instead of filling memory.
     CatalogueLoad endless = load_catalogue({"/dev/zero", ""});
-    EXPECT_EQ(endless.status, CatalogueLoad::Status::TooLarge);
+    EXPECT_EQ(endless.status, CatalogueLoad::Status::Unreadable);
+    EXPECT_EQ(endless.reason, "it is a pipe or a device, not a file");
     EXPECT_EQ(endless.source, "/dev/zero");
 #endif
 }
