@@ -155,10 +155,11 @@ TEST_F(PinCli, ARecordThatDoesNotReadIsSaidAndKeptAside) {
 #endif
     };
     for (const Case& c : cases) {
+        // The program makes its private folder; the record in it is then replaced.
         std::filesystem::remove_all(path_from_utf8(backups));
-        std::filesystem::create_directory(path_from_utf8(backups));
-        std::filesystem::permissions(path_from_utf8(backups), std::filesystem::perms::owner_all);
         write_hosts("127.0.0.1 localhost\n");
+        ASSERT_EQ(run({"apply", "1", "127.0.0.2"}).status, 0) << c.name;
+        std::filesystem::remove(record);
         c.make();
 
         auto start = std::chrono::steady_clock::now();
