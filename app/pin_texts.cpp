@@ -86,6 +86,7 @@ constexpr BuiltInText kPinLost{
     "{} ({}) 于 {} 写入的 {} hosts条目已被{}: 其他程序修改了hosts文件,安全软件可能会将其恢复。"
     "\n\n是否将以下域名重新写入 {}?"};
 constexpr BuiltInText kPinLostTitle{"Hosts lines changed", "hosts条目已变动"};
+constexpr BuiltInText kRecordProblemTitle{"Record of pins", "固定记录"};
 constexpr BuiltInText kPinRemovedWord{"removed", "移除"};
 constexpr BuiltInText kPinChangedWord{"changed", "改动"};
 
@@ -337,6 +338,10 @@ std::string PinTexts::pin_lost(const PinReview::Item& item,
 
 std::string PinTexts::pin_lost_title() const {
     return std::string(kPinLostTitle.in(language_));
+}
+
+std::string PinTexts::record_problem_title() const {
+    return std::string(kRecordProblemTitle.in(language_));
 }
 
 }  // namespace quorvi

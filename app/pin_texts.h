@@ -56,6 +56,7 @@ class PinTexts {
     // to `names` (reapplied_names), which it lists capped.
     std::string pin_lost(const PinReview::Item& item, const std::vector<std::string>& names) const;
     std::string pin_lost_title() const;
+    std::string record_problem_title() const;
 
   private:
     Language language_;

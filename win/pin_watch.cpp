@@ -1,5 +1,6 @@
 #include "win/pin_watch.h"
 
+#include "app/messages.h"
 #include "app/pin_texts.h"
 #include "app/reapplied_names.h"
 #include "win/background_work.h"
@@ -52,7 +53,8 @@ void PinWatch::run() {
         HostsTarget target = target_;
         lock.unlock();
         PinReview review = review_pins(target);
-        if (review.status == PinReview::Status::Read && !review.all_in_place()) {
+        bool record_whole = review.record == PinRecord::Status::Read;
+        if (review.status == PinReview::Status::Read && (!review.all_in_place() || !record_whole)) {
             post_to_window_thread(window_.handle(), [this, review] { report(review); });
         }
         lock.lock();
@@ -65,6 +67,13 @@ void PinWatch::report(const PinReview& review) {
         return;
     }
     PinTexts texts(state_.language);
+    if (review.record != PinRecord::Status::Read && !record_problem_told_) {
+        // Once a run: the record stays as it is until the next apply keeps it aside.
+        record_problem_told_ = true;
+        Messages messages(state_.catalogue.get(), state_.language, false);
+        show_message(messages.pin_record_problem(review), texts.record_problem_title(),
+                     BoxIcon::Warning);
+    }
     for (const PinReview::Item& item : review.pins) {
         auto key = std::make_pair(item.pin.entry.id, item.pin.applied_at);
         if (item.state == PinState::InPlace || declined_.contains(key)) {

@@ -34,7 +34,8 @@ class PinWatch {
 
   private:
     void run();
-    // On the window's thread: asks about each pin no longer in place.
+    // On the window's thread: says once that the record could not be read whole, and asks
+    // about each pin no longer in place.
     void report(const PinReview& review);
 
     MainWindow& window_;
@@ -46,6 +47,7 @@ class PinWatch {
     bool stopping_ = false;
     // Pins the user chose not to apply again (entry, time applied): not asked about twice.
     std::set<std::pair<std::int32_t, std::chrono::system_clock::time_point>> declined_;
+    bool record_problem_told_ = false;
     std::thread worker_;
 };
 

@@ -149,7 +149,29 @@ The notice list shows them all."
     cp "$work/system-hosts.kept" "$system_hosts"
 }
 
+# A record of pins that cannot be read whole (here a folder of that name) is said once at start,
+# not taken for a record with no pins.
+unreadable_record_said_at_start() {
+    local folder
+    folder=$(mktemp -d "$work/hosts.XXXX")
+    printf '127.0.0.1 localhost\r\n' >"$folder/hosts"
+    mkdir -p "$folder/backups/pins"
+    start examples/catalogue.ini --hosts-file "$(winepath -w "$folder/hosts")" \
+        --backup-dir "$(winepath -w "$folder/backups")"
+    local seen
+    seen=$(drive --within 20000 box | tr -d '\r')
+    # The message ends with the record's path, spelt as the program was given its folder.
+    expect_text "record box" "${seen%%: [A-Z]:\\*}" "Record of pins
+The record of pins cannot be read whole (a folder, a pipe or a device, too large, or not a \
+record of pins); the next apply keeps it aside and starts a new one"
+    expect_line "record box's path" "${seen##*\\}" "pins"
+    drive press-ok >/dev/null
+    drive close >/dev/null
+    expect_exit "exit code"
+}
+
 scenario pin-reported-after-apply-and-at-start pin_reported_after_apply_and_at_start
+scenario unreadable-record-said-at-start unreadable_record_said_at_start
 if [[ $(id -u) -eq 0 ]]; then
     scenario not-in-effect-box-of-100-names-fits-the-screen hundred_names_not_in_effect
 else
