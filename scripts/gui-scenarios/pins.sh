@@ -28,6 +28,28 @@ with open(sys.argv[1], "r+b") as hosts:
 ' "$1"
 }
 
+# Adds NAME to the names of entry 1's pin in RECORD, with the count and the digest (FNV-1a, 64
+# bits, over the names each ended by a line feed) that a record written so carries.
+add_recorded_name() {
+    python3 -c '
+import sys
+record, name = sys.argv[1], sys.argv[2]
+with open(record, encoding="utf-8") as file:
+    lines = file.read().split("\n")
+for number, line in enumerate(lines):
+    fields = line.split("\t")
+    if len(fields) == 8 and fields[0] == "1":
+        names = fields[7].split(" ") + [name]
+        digest = 14695981039346656037
+        for byte in "".join(n + "\n" for n in names).encode():
+            digest = ((digest ^ byte) * 1099511628211) % 2**64
+        fields[5], fields[6], fields[7] = str(len(names)), "%016x" % digest, " ".join(names)
+        lines[number] = "\t".join(fields)
+with open(record, "w", encoding="utf-8", newline="") as file:
+    file.write("\n".join(lines))
+' "$1" "$2"
+}
+
 # The box that reports the pin of entry 1 in FOLDER as removed or changed (HOW), offering to
 # write the catalogue entry's names.
 expect_pin_box() {
@@ -62,9 +84,9 @@ resolver reads."
     drive press-ok >/dev/null
     # The record, beside the backups.
     local record
-    record=$(cut -f 1,3,4,5,6 "$folder/backups/pins" 2>/dev/null | tail -n +2)
+    record=$(cut -f 1,3,4,5,6,8 "$folder/backups/pins" 2>/dev/null | tail -n +2)
     expect_text "pin record" "$record" \
-        "1	127.0.0.1	$(winepath -w "$folder/hosts")	Loopback test	loopback.test www.loopback.test"
+        "1	127.0.0.1	$(winepath -w "$folder/hosts")	Loopback test	2	loopback.test www.loopback.test"
 
     # Taken out after the Apply: the look 10 s later finds it; No leaves it out.
     remove_pinned_lines "$folder/hosts"
@@ -77,8 +99,9 @@ resolver reads."
     # A record that lists a name the entry no longer has, which the user has since pointed at a
     # machine of their own: the next start-up reports the pin again, and Yes writes the recorded
     # address for the catalogue entry's names only, leaving the user's line alone.
-    sed -i 's/\tloopback.test www.loopback.test$/& nas.home/' "$folder/backups/pins"
-    grep -q ' www.loopback.test nas.home$' "$folder/backups/pins" || fail "record not extended"
+    add_recorded_name "$folder/backups/pins" nas.home
+    grep -q '	3	[0-9a-f]*	loopback.test www.loopback.test nas.home$' "$folder/backups/pins" ||
+        fail "record not extended"
     printf '192.168.1.5 nas.home\r\n' >>"$folder/hosts"
     start examples/catalogue.ini "${options[@]}"
     expect_pin_box "$folder" changed
