@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "identity/identity_result.h"
 #include "latency/delay_column.h"
 #include "latency/probe.h"
 
@@ -20,7 +21,13 @@ namespace quorvi {
 struct CheckRequest {
     std::vector<std::string> addresses;
     CheckMode mode = CheckMode::Tcp;
-    std::int32_t port = 80;  // TCP mode
+    // The entry's port: what TCP mode connects to and what the identity test asks (443: TLS,
+    // 80: HTTP, any other: not checked).
+    std::int32_t port = 80;
+    // The entry's names (UTF-8), which the identity test checks each answering address for.
+    std::vector<std::string> names;
+    // Whether to run the identity test after the samples; without it every row is NotChecked.
+    bool identity = true;
     DelayTexts texts;
     bool hides_delays = false;
     // How long a sample may take: zero for the mode's own limit (1 s connect, 1.5 s echo).
@@ -33,13 +40,23 @@ struct CheckRequest {
 };
 
 struct CheckOutcome {
-    std::vector<RowResult> rows;     // in row order
-    std::vector<std::size_t> order;  // display order (delay_order)
+    std::vector<RowResult> rows;             // in row order
+    std::vector<IdentityResult> identities;  // in row order
+    std::vector<std::size_t> order;          // display order: serving rows first, then by delay
     std::chrono::duration<double> took{0};
     // What the run's figures cannot be trusted for: rows whose samples the system had no room
     // to send (naming what ran short), answers from this machine or its network
     // (answered_locally); empty when neither.
     std::string warning;
+};
+
+enum class CheckPhase { Samples, Identity };
+
+// How far a check is: rows settled of the rows in the phase.
+struct CheckProgress {
+    CheckPhase phase = CheckPhase::Samples;
+    std::size_t done = 0;
+    std::size_t total = 0;
 };
 
 // Which rows a check cannot measure because this system has no way to send their echo requests.
@@ -49,6 +66,8 @@ struct CheckCallbacks {
     // Each row, first with the measuring text and then with its result, on the session's own
     // threads (several at once): post it to your thread, do not block.
     std::function<void(std::size_t row, const RowResult& result)> on_row;
+    // Each row's identity test result, once, on a session thread, after its samples.
+    std::function<void(std::size_t row, const IdentityResult& result)> on_identity;
     // Once, after the last row, on a session thread.
     std::function<void(const CheckOutcome& outcome)> on_finished;
 };
@@ -73,6 +92,8 @@ class CheckSession {
     // Rows settled so far, of all.
     std::size_t settled() const;
     std::size_t total() const;
+    // The phase running and its rows settled so far: the samples, then the identity test.
+    CheckProgress progress() const;
 
     // Waits up to `timeout` for the end; the outcome once finished.
     bool wait_for(std::chrono::milliseconds timeout) const;
