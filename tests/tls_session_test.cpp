@@ -126,7 +126,11 @@ class TlsSessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(network_.started());
-        std::ifstream state(QUORVI_TLS_TEST_SERVER_STATE);
+        // Servers whose test CA a run added to the system's roots (scripts/tls-session-trust-
+        // test.sh), or else those CTest started, whose CA is trusted nowhere.
+        const char* trusted_state = std::getenv("QUORVI_TLS_TEST_TRUSTED_SERVERS");
+        ca_trusted_ = trusted_state != nullptr;
+        std::ifstream state(ca_trusted_ ? trusted_state : QUORVI_TLS_TEST_SERVER_STATE);
         std::string server;
         int port = 0;
         while (state >> server >> port) {
@@ -135,8 +139,6 @@ class TlsSessionTest : public ::testing::Test {
         if (ports_.empty()) {
             GTEST_SKIP() << "the TLS test servers are not running; run the tests through ctest";
         }
-        // The test CA is trusted only where a run added it to the system's roots.
-        ca_trusted_ = std::getenv("QUORVI_TLS_TEST_CA_TRUSTED") != nullptr;
     }
 
     int port(const std::string& server) const { return ports_.at(server); }
