@@ -45,7 +45,8 @@ class ClientCredential {
   public:
     ClientCredential() {
         // Newer systems take the protocols to leave out (and offer TLS 1.3 only this way);
-        // older ones and Wine know only the list of protocols to use, some without TLS 1.3.
+        // older ones know only the list of protocols to use, some without TLS 1.3. Wine 8 takes
+        // the newer form but not its parameters, and offers TLS 1.0 to 1.2 then.
         SECURITY_STATUS status = acquire_with_parameters();
         if (status != SEC_E_OK) {
             status = acquire_with_protocols(SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT);
