@@ -8,14 +8,11 @@
 #include <array>
 
 #include "identity/openssl_client_posix.h"
+#include "identity/tls_server_opening.h"
 
 namespace quorvi {
 
 namespace {
-
-constexpr unsigned char kHandshakeRecord = 0x16;
-constexpr unsigned char kAlertRecord = 0x15;
-constexpr unsigned char kRecordVersionMajor = 0x03;
 
 std::string lower_case(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](char c) {
@@ -80,9 +77,14 @@ class OpenSslSession final : public TlsSession {
         if (!ssl_ || !failure_.empty()) {
             return Progress::Failed;
         }
-        if (!looks_like_tls(received)) {
-            failure_ = "not TLS";
-            return Progress::Failed;
+        if (!opening_told_) {
+            opening_.append(received);
+            ServerOpening opening = read_server_opening(opening_);
+            if (opening.kind == ServerOpening::Kind::NotTls) {
+                failure_ = "not TLS";
+                return Progress::Failed;
+            }
+            opening_told_ = opening.kind != ServerOpening::Kind::Incomplete;
         }
         if (!received.empty()) {
             BIO_write(incoming_, received.data(), static_cast<int>(received.size()));
@@ -146,24 +148,6 @@ class OpenSslSession final : public TlsSession {
         }
     }
 
-    // Whether the server's first bytes open a TLS record: a handshake or an alert, version 3.x.
-    bool looks_like_tls(std::string_view received) {
-        for (char c : received) {
-            if (header_bytes_seen_ == 2) {
-                break;
-            }
-            auto byte = static_cast<unsigned char>(c);
-            bool expected = header_bytes_seen_ == 0
-                                ? byte == kHandshakeRecord || byte == kAlertRecord
-                                : byte == kRecordVersionMajor;
-            if (!expected) {
-                return false;
-            }
-            ++header_bytes_seen_;
-        }
-        return true;
-    }
-
     void read_certificate() {
         certificate_.chain = untrusted_                                 ? ChainStatus::Untrusted
                              : expired_                                 ? ChainStatus::Expired
@@ -180,7 +164,9 @@ class OpenSslSession final : public TlsSession {
     SSL* ssl_ = nullptr;
     BIO* incoming_ = nullptr;  // owned by ssl_
     BIO* outgoing_ = nullptr;  // owned by ssl_
-    int header_bytes_seen_ = 0;
+    // The server's first bytes, until they tell whether it speaks TLS at all.
+    std::string opening_;
+    bool opening_told_ = false;
     int alert_ = -1;
     bool untrusted_ = false;
     bool expired_ = false;

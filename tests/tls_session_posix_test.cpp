@@ -274,8 +274,9 @@ TEST(OpenSslSession, SaysHowAHandshakeFailed) {
         {"HTTP/1.1 400 Bad Request\r\n\r\n", TlsSession::Progress::Failed},
         {"SSH-2.0-OpenSSH_9.2\r\n", TlsSession::Progress::Failed},
         {std::string("\x16\x02", 2), TlsSession::Progress::Failed},
+        // The start of a record: more is needed to tell.
         {std::string("\x16", 1), TlsSession::Progress::Continue},
-        {std::string("\x16\x03", 2), TlsSession::Progress::Continue},
+        {std::string("\x16\x03\x03", 3), TlsSession::Progress::Continue},
     };
     for (const Answer& answer : answers) {
         std::unique_ptr<TlsSession> session = client.start("a.example");
