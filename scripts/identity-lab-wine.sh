@@ -27,17 +27,38 @@ windows_cli="$(realpath "$1")/cli/quorvi-hosts.exe"
 export WORK VERDICTS ASSERT
 
 # The program the assertions run: the Windows command line, the lab's files named by the paths
-# Wine gives them on drive Z:.
-cat >"$WORK/wine-cli" <<WRAPPER
+# Wine gives them on drive Z:. Once more when Wine's loader failed to start it (status 1 within
+# half a second, no output): that attempt is noted in wine-attempts and reported after the run.
+export WINDOWS_CLI="$windows_cli"
+cat >"$WORK/wine-cli" <<'WRAPPER'
 #!/usr/bin/env bash
 arguments=()
-for argument in "\$@"; do
-    [[ "\$argument" != /* ]] || argument="Z:\${argument//\\//\\\\}"
-    arguments+=("\$argument")
+for argument in "$@"; do
+    [[ "$argument" != /* ]] || argument="Z:${argument//\//\\}"
+    arguments+=("$argument")
 done
-exec wine "$windows_cli" "\${arguments[@]}"
+output=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
+for attempt in 1 2 3; do
+    started=$(date +%s%N)
+    status=0
+    wine "$WINDOWS_CLI" "${arguments[@]}" >"$output" 2>"$errors" || status=$?
+    elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+    if ((status != 1 || elapsed_ms >= 500)) || [[ -s "$output" || -s "$errors" ]]; then
+        break
+    fi
+done
+((attempt == 1)) ||
+    echo "Wine's loader failed to start the program; attempt $attempt ran: $*" >>"$WORK/wine-attempts"
+cat "$output"
+cat "$errors" >&2
+exit "$status"
 WRAPPER
 chmod +x "$WORK/wine-cli"
 
 source scripts/identity-lab.sh
-identity_lab_run "$WORK" "$(realpath "$0")" --inside
+status=0
+identity_lab_run "$WORK" "$(realpath "$0")" --inside || status=$?
+[[ ! -s "$WORK/wine-attempts" ]] || sed 's/^/  (/; s/$/)/' "$WORK/wine-attempts"
+exit "$status"
