@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/automation_win32.h"
+#include "support/com_apartment_win32.h"
 #include "tests/win/picture_fixtures.h"
 #include "win/icon_directory.h"
 
@@ -26,7 +26,7 @@ struct Bgra {
 
 class PictureDecoderTest : public ::testing::Test {
   protected:
-    automation::ComApartment apartment_;
+    ComApartment apartment_;
 };
 
 // The picture's pixels in memory order, after checking that it is the 32-bpp section the painting
