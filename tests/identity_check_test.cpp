@@ -421,6 +421,24 @@ TEST(IdentityCheck, PortEightyAsksForTheHeadOfThePage) {
     EXPECT_EQ(settled.results.back()->detail, "no answer within 300 ms");
 }
 
+TEST(IdentityCheck, AnIpv6AddressIsAskedLikeAnyOther) {
+    ScriptedServer server("::1", 0, [](const std::string& received) -> ScriptedServer::Answer {
+        return {received.empty() ? "" : "CERT trusted a.example,b.example,c.example\n",
+                !received.empty()};
+    });
+    if (!server.listening()) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    std::vector<std::string> asked;
+    Settled settled = run_all({"::1"}, server.port(), 3000ms, [&](std::size_t) {
+        return std::make_unique<TlsIdentityConversation>(
+            kNames, kMaxHandshakes, [&asked](const std::string& name) {
+                return std::make_unique<LineTlsSession>(name, asked);
+            });
+    });
+    EXPECT_EQ(settled.results[0]->verdict, IdentityVerdict::Serves);
+}
+
 TEST(IdentityCheck, RowsWithoutAnAddressOrOnOtherPortsAreNotChecked) {
     std::vector<std::optional<IpAddress>> addresses = {parse_ip_address("127.0.0.1"), std::nullopt};
     for (std::uint16_t port : {std::uint16_t{8443}, std::uint16_t{443}}) {
