@@ -3,8 +3,13 @@
 // "CERT trusted a.example,b.example"), so that every verdict of the handshake sequence shows
 // without certificates.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -353,6 +358,34 @@ TEST(IdentityCheck, ACancelEndsEveryAddressAtOnce) {
         EXPECT_EQ(settled.results[row]->names, 3u);
     }
 }
+
+#ifndef _WIN32
+TEST(IdentityCheck, AddressesWaitForASocketWhenTheProcessHasNoneFree) {
+    // Far more rows than descriptors: those without a socket wait for one to be given back
+    // instead of failing. In a process of its own, as the cap is the whole process's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto rows_not_timed_out = [] {
+        TestListener silent("127.0.0.1", 0);
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        std::vector<std::string> addresses(200, "127.0.0.1");
+        std::vector<std::string> asked;
+        Settled settled = run_all(addresses, silent.port(), 100ms, [&](std::size_t) {
+            return std::make_unique<TlsIdentityConversation>(
+                kNames, kMaxHandshakes, [&asked](const std::string& name) {
+                    return std::make_unique<LineTlsSession>(name, asked);
+                });
+        });
+        int others = 0;
+        for (std::size_t row = 0; row < addresses.size(); ++row) {
+            others += settled.reports[row] != 1 ||
+                      settled.results[row]->verdict != IdentityVerdict::NoAnswer;
+        }
+        std::exit(std::min(others, 100));
+    };
+    EXPECT_EXIT(rows_not_timed_out(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(IdentityCheck, PortEightyAsksForTheHeadOfThePage) {
     struct HttpCase {
