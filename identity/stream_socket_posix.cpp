@@ -6,7 +6,6 @@
 #include <array>
 #include <cerrno>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "identity/stream_socket.h"
@@ -38,21 +37,6 @@ StreamSocket::Status status_of(int error) {
 }
 
 }  // namespace
-
-StreamSocket::~StreamSocket() {
-    close();
-}
-
-StreamSocket::StreamSocket(StreamSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)) {}
-
-StreamSocket& StreamSocket::operator=(StreamSocket&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, kNone);
-    }
-    return *this;
-}
 
 void StreamSocket::close() {
     if (handle_ != kNone) {

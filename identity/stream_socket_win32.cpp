@@ -3,7 +3,6 @@
 
 #include <array>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "identity/stream_socket.h"
@@ -37,21 +36,6 @@ SOCKET native(std::intptr_t handle) {
 }
 
 }  // namespace
-
-StreamSocket::~StreamSocket() {
-    close();
-}
-
-StreamSocket::StreamSocket(StreamSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)) {}
-
-StreamSocket& StreamSocket::operator=(StreamSocket&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, kNone);
-    }
-    return *this;
-}
 
 void StreamSocket::close() {
     if (handle_ != kNone) {
