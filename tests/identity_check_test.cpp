@@ -366,16 +366,20 @@ TEST(IdentityCheck, AddressesWaitForASocketWhenTheProcessHasNoneFree) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto rows_not_timed_out = [] {
         TestListener silent("127.0.0.1", 0);
-        rlimit limit{64, 64};
-        setrlimit(RLIMIT_NOFILE, &limit);
-        std::vector<std::string> addresses(200, "127.0.0.1");
         std::vector<std::string> asked;
-        Settled settled = run_all(addresses, silent.port(), 100ms, [&](std::size_t) {
+        auto conversation = [&asked](std::size_t) {
             return std::make_unique<TlsIdentityConversation>(
                 kNames, kMaxHandshakes, [&asked](const std::string& name) {
                     return std::make_unique<LineTlsSession>(name, asked);
                 });
-        });
+        };
+        // A sanitizer's runtime opens files when it first meets a type; a run of one row before
+        // the cap lets it, so that the run under the cap finds no descriptor free at all.
+        run_all({"127.0.0.1"}, silent.port(), 10ms, conversation);
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        std::vector<std::string> addresses(200, "127.0.0.1");
+        Settled settled = run_all(addresses, silent.port(), 100ms, conversation);
         int others = 0;
         for (std::size_t row = 0; row < addresses.size(); ++row) {
             others += settled.reports[row] != 1 ||
