@@ -79,7 +79,7 @@ void check_addresses(std::string_view list, std::size_t line, std::string_view o
         findings.warning(line, std::string(owner) + " has no candidate addresses");
     }
     for (const std::string& address : addresses) {
-        if (entry_address(address)) {
+        if (parse_ip_address(address)) {
             continue;
         }
         if (std::optional<std::string_view> zone = zone_index_of(address)) {

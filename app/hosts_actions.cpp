@@ -8,6 +8,7 @@
 #include "hosts/hosts_system.h"
 #include "hosts/program_start.h"
 #include "support/file_io.h"
+#include "support/ip_address.h"
 
 namespace quorvi {
 
@@ -19,8 +20,6 @@ HostsActionStatus status_of(RewriteStatus status) {
             break;
         case RewriteStatus::Utf16Refused:
             return HostsActionStatus::Utf16Refused;
-        case RewriteStatus::InvalidAddress:
-            return HostsActionStatus::InvalidAddress;
         case RewriteStatus::NoWritableDomain:
             return HostsActionStatus::NoWritableDomain;
     }
@@ -114,14 +113,15 @@ HostsActionResult locked_change(const HostsTarget& target, const HostsActionOpti
 
 // Reads the hosts file and computes its new content; false when there is nothing to write.
 bool rewrite_content(const HostsTarget& target, const std::vector<std::string>& domains,
-                     std::string_view address, RewriteMode mode, HostsActionResult& result) {
+                     const std::optional<IpAddress>& address, HostsActionResult& result) {
     LoadedHosts loaded = load_hosts_file(target.hosts);
     if (loaded.status == LoadedHosts::Status::Unreadable) {
         result.status = HostsActionStatus::Unreadable;
         return false;
     }
     RewriteResult rewritten =
-        rewrite_hosts({loaded.bytes, domains, address, mode, system_hosts_charset()});
+        rewrite_hosts({loaded.bytes, domains, address.value_or(IpAddress{}),
+                       address ? RewriteMode::Apply : RewriteMode::Clean, system_hosts_charset()});
     result.status = status_of(rewritten.status);
     result.skipped_domains = std::move(rewritten.skipped_domains);
     if (result.status != HostsActionStatus::Done) {
@@ -133,15 +133,16 @@ bool rewrite_content(const HostsTarget& target, const std::vector<std::string>& 
     return true;
 }
 
+// Apply with an address, clean without one.
 HostsActionResult rewrite(const HostsTarget& target, const std::vector<std::string>& domains,
-                          std::string_view address, RewriteMode mode, HostsActionOptions options) {
+                          const std::optional<IpAddress>& address, HostsActionOptions options) {
     if (options.dry_run) {
         HostsActionResult result;
-        rewrite_content(target, domains, address, mode, result);
+        rewrite_content(target, domains, address, result);
         return result;
     }
     return locked_change(target, options, [&](HostsActionResult& result) {
-        if (rewrite_content(target, domains, address, mode, result)) {
+        if (rewrite_content(target, domains, address, result)) {
             write(target, result);
             if (result.written && options.pin) {
                 result.pin_record = update_pin_record(target, *options.pin, domains, address,
@@ -173,12 +174,19 @@ HostsTarget HostsTarget::at(const std::filesystem::path& hosts,
 
 HostsActionResult apply_entry(const HostsTarget& target, const std::vector<std::string>& domains,
                               std::string_view address, HostsActionOptions options) {
-    return rewrite(target, domains, address, RewriteMode::Apply, options);
+    // The one place the typed text becomes an address; everything below takes it parsed.
+    std::optional<IpAddress> parsed = parse_ip_address(address);
+    if (!parsed) {
+        HostsActionResult result;
+        result.status = HostsActionStatus::InvalidAddress;
+        return result;
+    }
+    return rewrite(target, domains, parsed, options);
 }
 
 HostsActionResult clean_entry(const HostsTarget& target, const std::vector<std::string>& domains,
                               HostsActionOptions options) {
-    return rewrite(target, domains, {}, RewriteMode::Clean, options);
+    return rewrite(target, domains, std::nullopt, options);
 }
 
 std::vector<BackupFile> hosts_backups(const HostsTarget& target) {
@@ -213,7 +221,11 @@ bool edit_hosts_file(const HostsTarget& target) {
 
 std::optional<std::string> hosts_lines(const std::vector<std::string>& domains,
                                        std::string_view address) {
-    return copy_text(domains, address);
+    std::optional<IpAddress> parsed = parse_ip_address(address);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    return copy_text(domains, *parsed);
 }
 
 }  // namespace quorvi

@@ -35,7 +35,7 @@ enum class HostsActionStatus {
     Done,
     Unreadable,              // the hosts file cannot be opened
     Utf16Refused,            // a UTF-16 hosts file is left alone
-    InvalidAddress,          // apply: not an IPv4 or IPv6 address (entry_address)
+    InvalidAddress,          // apply: not an IPv4 or IPv6 address (parse_ip_address)
     NoWritableDomain,        // apply: no domain name of the entry may be written
     BackupFailed,            // nothing written: no backup of the current content could be made
     WriteFailed,             // the file keeps its old content

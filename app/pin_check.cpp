@@ -189,7 +189,7 @@ PinCheck check_applied_pin(const HostsTarget& target, const std::vector<std::str
         return *skipped;
     }
     // Named as the entry lines hold it, whatever spelling the user typed.
-    std::string pinned = entry_address(address).value_or(std::string(address));
+    std::string pinned = canonical_address_text(address).value_or(std::string(address));
     return run_check(target, domains, services, [&](const NameAnswers& answers) {
         return judge_applied_name(answers, pinned);
     });

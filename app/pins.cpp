@@ -9,9 +9,10 @@
 namespace quorvi {
 
 PinRecordChange update_pin_record(const HostsTarget& target, const PinnedEntry& entry,
-                                  const std::vector<std::string>& domains, std::string_view address,
+                                  const std::vector<std::string>& domains,
+                                  const std::optional<IpAddress>& address,
                                   std::chrono::system_clock::time_point now) {
-    if (address.empty()) {
+    if (!address) {
         return remove_pin(target.backup_directory, entry.id, target.hosts, now);
     }
     std::vector<std::string> names = writable_domains(domains).names;
@@ -20,9 +21,7 @@ PinRecordChange update_pin_record(const HostsTarget& target, const PinnedEntry& 
     }
     // Recorded as the entry lines hold it, so the record reads like the file.
     return record_pin(target.backup_directory,
-                      make_pin(entry, names, entry_address(address).value_or(std::string(address)),
-                               now, target.hosts),
-                      now);
+                      make_pin(entry, names, format_ip_address(*address), now, target.hosts), now);
 }
 
 bool PinReview::all_in_place() const {

@@ -9,13 +9,15 @@
 
 #include "app/hosts_actions.h"
 #include "hosts/pin_record.h"
+#include "support/ip_address.h"
 
 namespace quorvi {
 
-// The record step of apply (`address` set) and clean (`address` empty). Only while holding the
+// The record step of apply (`address` set) and clean (no address). Only while holding the
 // write lock of the target's backup folder.
 PinRecordChange update_pin_record(const HostsTarget& target, const PinnedEntry& entry,
-                                  const std::vector<std::string>& domains, std::string_view address,
+                                  const std::vector<std::string>& domains,
+                                  const std::optional<IpAddress>& address,
                                   std::chrono::system_clock::time_point now);
 
 struct PinReview {

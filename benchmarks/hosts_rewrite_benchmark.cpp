@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hosts/hosts_rewrite.h"
+#include "support/ip_address.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ void BM_HostsRewrite(benchmark::State& state) {
     const std::string file = ad_blocking_hosts_file(static_cast<int>(state.range(0)));
     const std::vector<std::string> domains = twenty_domains();
     for (auto _ : state) {
-        quorvi::RewriteResult result =
-            quorvi::rewrite_hosts({file, domains, "10.0.0.7", quorvi::RewriteMode::Apply});
+        quorvi::RewriteResult result = quorvi::rewrite_hosts(
+            {file, domains, *quorvi::parse_ip_address("10.0.0.7"), quorvi::RewriteMode::Apply});
         benchmark::DoNotOptimize(result.bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -38,10 +38,6 @@ bool is_number_inet_aton_reads(std::string_view part) {
 
 }  // namespace
 
-std::optional<std::string> entry_address(std::string_view text) {
-    return canonical_address_text(text);
-}
-
 bool is_address_to_resolvers(std::string_view ascii_name) {
     if (parse_ipv6(ascii_name)) {
         return true;
@@ -140,22 +136,18 @@ WritableDomains writable_domains(const std::vector<std::string>& domain_list,
     return result;
 }
 
-std::string entry_line(std::string_view address, std::string_view domain) {
+std::string entry_line(std::string_view address_text, std::string_view domain) {
     std::string line;
-    line.reserve(address.size() + 1 + domain.size());
-    line.append(address).append(" ").append(domain);
+    line.reserve(address_text.size() + 1 + domain.size());
+    line.append(address_text).append(" ").append(domain);
     return line;
 }
 
-std::optional<std::string> copy_text(const std::vector<std::string>& domain_list,
-                                     std::string_view address) {
-    std::optional<std::string> written_address = entry_address(address);
-    if (!written_address) {
-        return std::nullopt;
-    }
+std::string copy_text(const std::vector<std::string>& domain_list, const IpAddress& address) {
+    std::string address_text = format_ip_address(address);
     std::string text;
     for (const std::string& name : writable_domains(domain_list).names) {
-        text += entry_line(*written_address, name);
+        text += entry_line(address_text, name);
         text += "\r\n";
     }
     return text;

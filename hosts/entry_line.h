@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/machine_names.h"
+#include "support/ip_address.h"
 
 namespace quorvi {
 
@@ -68,19 +69,12 @@ WritableDomains writable_domains(const std::vector<std::string>& domain_list);
 WritableDomains writable_domains(const std::vector<std::string>& domain_list,
                                  const MachineNames& machine);
 
-// The address as an entry line holds it: an address the probes would measure too (an IPv4
-// address by parse_ipv4's rule, an IPv6 address by parse_ipv6's) in its one canonical text, so
-// that two spellings of one address give the same line. Nothing for anything else, a zone
-// index ("fe80::1%eth0") included: it names a network interface of one computer, and resolvers
-// read such a line differently or not at all.
-std::optional<std::string> entry_address(std::string_view text);
-
-// "address name": the address, one blank, the domain name.
-std::string entry_line(std::string_view address, std::string_view domain);
+// "address name": the address in its one canonical text (format_ip_address), so that two
+// spellings of one address give the same line, one blank, the domain name.
+std::string entry_line(std::string_view address_text, std::string_view domain);
 
 // The text the copy-hosts command puts on the clipboard: one entry line per writable domain
-// name, each followed by CR LF, no empty lines. Nothing when entry_address refuses the address.
-std::optional<std::string> copy_text(const std::vector<std::string>& domain_list,
-                                     std::string_view address);
+// name, each followed by CR LF, no empty lines.
+std::string copy_text(const std::vector<std::string>& domain_list, const IpAddress& address);
 
 }  // namespace quorvi

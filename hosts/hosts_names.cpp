@@ -31,16 +31,25 @@ std::vector<std::string_view> fields_of(std::string_view line) {
 
 }  // namespace
 
-std::optional<std::string> hosts_address_of(std::string_view hosts_text, std::string_view name) {
+HostsAddresses::HostsAddresses(std::string_view hosts_text) {
     for (const TextLine& line : TextLines(hosts_text, LineBreak::Lf)) {
         std::vector<std::string_view> fields = fields_of(line.content);
         for (std::size_t i = 1; i < fields.size(); ++i) {
-            if (equals_ignoring_ascii_case(fields[i], name)) {
-                return std::string(fields[0]);
-            }
+            addresses_.try_emplace(ascii_lower(fields[i]), fields[0]);
         }
     }
-    return std::nullopt;
+}
+
+std::optional<std::string> HostsAddresses::of(std::string_view name) const {
+    auto found = addresses_.find(ascii_lower(name));
+    if (found == addresses_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::optional<std::string> hosts_address_of(std::string_view hosts_text, std::string_view name) {
+    return HostsAddresses(hosts_text).of(name);
 }
 
 }  // namespace quorvi

@@ -1,6 +1,5 @@
 #include "hosts/hosts_rewrite.h"
 
-#include <optional>
 #include <utility>
 
 #include "hosts/domain_match.h"
@@ -64,17 +63,9 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
     WritableDomains domains = writable_domains(
         request.domain_list, request.machine ? *request.machine : this_machine_names());
     result.skipped_domains = std::move(domains.skipped);
-    std::optional<std::string> address;
-    if (request.mode == RewriteMode::Apply) {
-        address = entry_address(request.address);
-        if (!address) {
-            result.status = RewriteStatus::InvalidAddress;
-            return result;
-        }
-        if (domains.names.empty()) {
-            result.status = RewriteStatus::NoWritableDomain;
-            return result;
-        }
+    if (request.mode == RewriteMode::Apply && domains.names.empty()) {
+        result.status = RewriteStatus::NoWritableDomain;
+        return result;
     }
 
     std::string& out = result.bytes;
@@ -109,8 +100,9 @@ RewriteResult rewrite_hosts(const RewriteRequest& request) {
     });
 
     if (request.mode == RewriteMode::Apply) {
+        std::string address = format_ip_address(request.address);
         for (const std::string& name : domains.names) {
-            std::string line = entry_line(*address, name);
+            std::string line = entry_line(address, name);
             out.append(line).append(kLineEnd).append(kLineEnd);
             result.added.push_back(std::move(line));
         }

@@ -7,6 +7,7 @@
 
 #include "hosts/character_set.h"
 #include "hosts/machine_names.h"
+#include "support/ip_address.h"
 
 namespace quorvi {
 
@@ -15,7 +16,7 @@ enum class RewriteMode { Apply, Clean };
 struct RewriteRequest {
     std::string_view old_bytes;
     std::vector<std::string> domain_list;
-    std::string_view address;  // apply mode only
+    IpAddress address{};  // apply mode only
     RewriteMode mode = RewriteMode::Apply;
     CharacterSet charset = CharacterSet::utf8();
     // The names of the computer the file belongs to, never written; null: this computer's.
@@ -26,7 +27,6 @@ enum class RewriteStatus {
     Rewritten,
     Utf16Refused,      // a UTF-16 file (a zero byte in its first 4 KiB) is left alone: its
                        // bytes cannot be edited as text
-    InvalidAddress,    // apply mode: entry_address refuses the address
     NoWritableDomain,  // apply mode: no domain name is left that may be written
 };
 
@@ -43,7 +43,7 @@ struct RewriteResult {
 // "127.0.0.1 localhost", lines that pin a name of the list (DomainMatcher: a name after the
 // address, in any ASCII letter case, whatever the address and its family) are removed or lose
 // that name, and apply mode appends an entry line per name with the address's canonical text
-// (entry_address), each followed by an empty line. The names are the list's writable names
+// (format_ip_address), each followed by an empty line. The names are the list's writable names
 // in their ASCII (IDNA) form (writable_domains); the list's own spellings of converted names are
 // matched too. Every other line, comment lines included, keeps its bytes and its place; a UTF-8
 // byte-order mark stays in front.

@@ -311,8 +311,9 @@ PinRecordChange remove_pin(const std::filesystem::path& backup_directory, std::i
 
 PinState pin_state(const Pin& pin, std::string_view hosts_text) {
     PinState state = PinState::InPlace;
+    HostsAddresses addresses(hosts_text);
     for (const std::string& name : pin.names) {
-        std::optional<std::string> address = hosts_address_of(hosts_text, name);
+        std::optional<std::string> address = addresses.of(name);
         if (!address) {
             state = PinState::Removed;
         } else if (!same_address(*address, pin.address)) {

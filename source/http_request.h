@@ -38,9 +38,9 @@ class HttpRequest {
     bool is_created() const;
 
     // Completes `url` with "http://" when it does not begin with "http" (in any case) and opens
-    // the request. Returns the host name of the completed address. Requests are synchronous:
-    // send returns with the whole answer or after a failure.
-    std::string open(std::string& url, std::string_view method = "GET");
+    // the request. Requests are synchronous: send returns with the whole answer or after a
+    // failure.
+    void open(std::string& url, std::string_view method = "GET");
 
     void set_proxy(ProxySetting setting = ProxySetting::Proxy, std::string_view server = {},
                    std::string_view bypass_list = {});
@@ -66,21 +66,16 @@ class HttpRequest {
     RequestFailure failure() const;
 
     const std::string& url() const { return url_; }
-    const std::string& host() const { return host_; }
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string url_;
-    std::string host_;
 
     void open_on_platform(std::string_view method);
 };
 
 // The address with "http://" put in front unless it begins with "http" in any case.
 std::string with_http_scheme(std::string_view url);
-
-// The host name of an address, with or without scheme, port and path; empty when there is none.
-std::string host_of_url(std::string_view url);
 
 }  // namespace quorvi

@@ -45,7 +45,10 @@ struct LookupBoard {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<NameAnswers> answers;
-    std::size_t next = 0;  // the next lookup to start: every name's IPv4, then every IPv6
+    // The next lookup to start: a name's IPv4, then its IPv6, then the next name's. A name is
+    // known only with both answers, so a resolver too slow for them all still settles the first
+    // names rather than none.
+    std::size_t next = 0;
     std::size_t ended = 0;
     bool abandoned = false;  // the caller took its answers: start no further lookup
 };
@@ -69,9 +72,8 @@ void run_lookups(const std::shared_ptr<LookupBoard>& board) {
             }
             lookup = board->next++;
         }
-        std::size_t index = lookup % board->names.size();
-        AddressFamily family =
-            lookup < board->names.size() ? AddressFamily::Ipv4 : AddressFamily::Ipv6;
+        std::size_t index = lookup / 2;
+        AddressFamily family = lookup % 2 == 0 ? AddressFamily::Ipv4 : AddressFamily::Ipv6;
         FamilyAnswer answer = guarded_lookup(*board, board->names[index], family);
         std::lock_guard lock(board->mutex);
         NameAnswers& answers = board->answers[index];

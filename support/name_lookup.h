@@ -41,7 +41,7 @@ struct NameAnswers {
 // Failed. One platform half each.
 FamilyAnswer lookup_addresses(const std::string& name, AddressFamily family);
 
-// Asks about every name in both families (every IPv4 lookup before the IPv6 ones) through a
+// Asks about every name in both families (a name's two lookups before the next name's) through a
 // pool of at most kLookupsInFlight threads, and returns `limit` after the call at the latest, in
 // the order of `names`. A lookup still running then is left to end on its own: its thread owns
 // everything it touches and starts no further lookup.

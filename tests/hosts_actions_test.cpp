@@ -26,6 +26,24 @@ struct HostsActions : ::testing::Test {
     }
 };
 
+// The typed address is read once, here: text that is no address changes nothing and copies
+// nothing.
+TEST_F(HostsActions, TextThatIsNeitherAddressIsRefused) {
+    write_hosts("x\r\n");
+    for (std::string address :
+         {"10.0.0.256", "10.0.0", "010.0.0.1", "1.2.3.4 evil.example", "", "1.2.3.4.",
+          "1.2.3.4\n5.6.7.8 x", "1..2.3", "fe80::1%eth0", "fe80::1%", "[2001:db8::1]",
+          "2001:db8::1/64", "2001:db8::1 evil.example", "1::2::3", ":::", "2001:db8::1\n::2 x",
+          "::ffff:1.2.3.04", "g::1"}) {
+        EXPECT_EQ(apply_entry(target, {"a.example"}, address).status,
+                  HostsActionStatus::InvalidAddress)
+            << address;
+        EXPECT_EQ(hosts_lines({"a.example"}, address), std::nullopt) << address;
+    }
+    EXPECT_EQ(hosts_content(), "x\r\n");
+    EXPECT_EQ(hosts_lines({"a.example"}, "10.0.0.7"), "10.0.0.7 a.example\r\n");
+}
+
 TEST_F(HostsActions, WaitForTheWriteLockIsBoundedAndExplained) {
     write_hosts("127.0.0.1 localhost\r\n");
     ASSERT_EQ(prepare_private_directory(target.backup_directory), PrivateDirectory::Ready);

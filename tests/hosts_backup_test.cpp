@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <fstream>
 
 #include "hosts/file_store.h"
 #include "hosts/hosts_file.h"
+#include "hosts_fixture.h"
 #include "support/file_io.h"
-#include "temp_dir.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,22 +23,10 @@
 namespace quorvi {
 namespace {
 
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string content_of(const std::filesystem::path& path) {
-    return read_file_bytes(path).value_or("<unreadable>");
-}
-
 const auto kNoon =
     std::chrono::sys_days(std::chrono::year{2026} / 12 / 13) + std::chrono::hours(12);
 
-struct HostsBackups : ::testing::Test {
-    TempDir dir;
-    std::filesystem::path hosts = dir.path() / "hosts";
-    std::filesystem::path backups = dir.path() / "backups";
-
+struct HostsBackups : HostsFixture {
     // Gives the hosts file `content`, then backs it up as a rewrite would.
     std::filesystem::path back_up(std::string_view content,
                                   std::chrono::system_clock::time_point now = kNoon) {

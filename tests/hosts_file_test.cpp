@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <thread>
 
 #include "hosts/hosts_backup.h"
-#include "support/file_io.h"
-#include "temp_dir.h"
+#include "hosts_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,20 +22,6 @@
 
 namespace quorvi {
 namespace {
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string content_of(const std::filesystem::path& path) {
-    return read_file_bytes(path).value_or("<unreadable>");
-}
-
-struct HostsFixture : ::testing::Test {
-    TempDir dir;
-    std::filesystem::path hosts = dir.path() / "hosts";
-    std::filesystem::path backups = dir.path() / "backups";
-};
 
 using HostsFile = HostsFixture;
 
@@ -77,29 +61,36 @@ TEST_F(HostsFile, MissingFileIsCreatedWithoutBackup) {
     EXPECT_EQ(write_hosts_file(nowhere, "x", backups).status, WriteOutcome::Status::WriteFailed);
 }
 
-TEST_F(HostsFile, BusyFileIsRewrittenInPlace) {
-    write_file(hosts, "a much longer old content\r\n");
-    FileStore busy;
-    busy.replace = [](const std::filesystem::path&, std::string_view) {
-        return ReplaceStatus::Busy;
+// What the write makes of each answer of the store's atomic replace.
+TEST_F(HostsFile, EachReplaceAnswerHasItsOutcome) {
+    struct Case {
+        ReplaceStatus replace;
+        WriteOutcome::Status status;
+        std::string_view content_after;
     };
-    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups, busy);
-    EXPECT_EQ(outcome.status, WriteOutcome::Status::Written);
-    EXPECT_EQ(outcome.method, WriteOutcome::Method::InPlace);
-    EXPECT_EQ(content_of(hosts), "new\r\n") << "the longer old tail is cut off";
+    const std::string_view old_content = "a much longer old content\r\n";
+    const Case cases[] = {
+        // A busy file is rewritten in place, its longer old tail cut off.
+        {ReplaceStatus::Busy, WriteOutcome::Status::Written, "new\r\n"},
+        {ReplaceStatus::Failed, WriteOutcome::Status::WriteFailed, old_content},
+        // "Replaced" while the old file stays: security software that puts it back at once.
+        {ReplaceStatus::Replaced, WriteOutcome::Status::ReadBackDiffers, old_content},
+    };
+    for (const Case& c : cases) {
+        write_file(hosts, old_content);
+        FileStore store;
+        store.replace = [&c](const std::filesystem::path&, std::string_view) { return c.replace; };
+        WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups, store);
+        EXPECT_EQ(outcome.status, c.status) << static_cast<int>(c.replace);
+        EXPECT_EQ(content_of(hosts), c.content_after) << static_cast<int>(c.replace);
+        if (c.status == WriteOutcome::Status::Written) {
+            EXPECT_EQ(outcome.method, WriteOutcome::Method::InPlace);
+        }
+    }
 }
 
-TEST_F(HostsFile, FailedWritesKeepTheOldContent) {
+TEST_F(HostsFile, InPlaceRewriteStoppedHalfwayIsUndone) {
     write_file(hosts, "old\r\n");
-    FileStore failing;
-    failing.replace = [](const std::filesystem::path&, std::string_view) {
-        return ReplaceStatus::Failed;
-    };
-    EXPECT_EQ(write_hosts_file(hosts, "new\r\n", backups, failing).status,
-              WriteOutcome::Status::WriteFailed);
-    EXPECT_EQ(content_of(hosts), "old\r\n");
-
-    // An in-place rewrite that stops halfway is undone.
     FileStore halfway;
     halfway.replace = [](const std::filesystem::path&, std::string_view) {
         return ReplaceStatus::Busy;
@@ -116,17 +107,6 @@ TEST_F(HostsFile, FailedWritesKeepTheOldContent) {
     EXPECT_EQ(write_hosts_file(hosts, "new content\r\n", backups, halfway).status,
               WriteOutcome::Status::WriteFailed);
     EXPECT_EQ(content_of(hosts), "old\r\n");
-}
-
-TEST_F(HostsFile, ReadBackCatchesARevertedFile) {
-    write_file(hosts, "old\r\n");
-    // Stands in for security software that puts the old file back right after the write.
-    FileStore reverting;
-    reverting.replace = [](const std::filesystem::path&, std::string_view) {
-        return ReplaceStatus::Replaced;
-    };
-    WriteOutcome outcome = write_hosts_file(hosts, "new\r\n", backups, reverting);
-    EXPECT_EQ(outcome.status, WriteOutcome::Status::ReadBackDiffers);
 }
 
 TEST_F(HostsFile, KeepsTheOriginalAndTheNewestTenBackups) {

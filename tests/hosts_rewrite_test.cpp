@@ -10,14 +10,20 @@
 namespace quorvi {
 namespace {
 
+IpAddress address_of(std::string_view text) {
+    std::optional<IpAddress> address = parse_ip_address(text);
+    EXPECT_TRUE(address) << text;
+    return address.value_or(IpAddress{});
+}
+
 RewriteResult clean(std::string_view old_bytes, std::vector<std::string> domains,
                     CharacterSet charset = CharacterSet::utf8()) {
-    return rewrite_hosts({old_bytes, std::move(domains), "", RewriteMode::Clean, charset});
+    return rewrite_hosts({old_bytes, std::move(domains), {}, RewriteMode::Clean, charset});
 }
 
 RewriteResult apply(std::string_view old_bytes, std::vector<std::string> domains,
                     std::string_view address) {
-    return rewrite_hosts({old_bytes, std::move(domains), address, RewriteMode::Apply});
+    return rewrite_hosts({old_bytes, std::move(domains), address_of(address), RewriteMode::Apply});
 }
 
 struct MatchCase {
@@ -144,17 +150,6 @@ TEST(HostsRewrite, DomainListEdgeCases) {
     EXPECT_EQ(result.skipped_domains.size(), 5u);
 }
 
-TEST(HostsRewrite, RefusesTextThatIsNeitherAddress) {
-    for (std::string address :
-         {"10.0.0.256", "10.0.0", "010.0.0.1", "1.2.3.4 evil.example", "", "1.2.3.4.",
-          "1.2.3.4\n5.6.7.8 x", "1..2.3", "fe80::1%eth0", "fe80::1%", "[2001:db8::1]",
-          "2001:db8::1/64", "2001:db8::1 evil.example", "1::2::3", ":::", "2001:db8::1\n::2 x",
-          "::ffff:1.2.3.04", "g::1"}) {
-        EXPECT_EQ(apply("x\n", {"a.example"}, address).status, RewriteStatus::InvalidAddress)
-            << address;
-    }
-}
-
 // Entry lines hold one text per address, whatever spelling was chosen, so that a later apply or
 // a pin review reads the same line.
 TEST(HostsRewrite, EntryLinesHoldTheCanonicalAddress) {
@@ -173,7 +168,8 @@ TEST(HostsRewrite, EntryLinesHoldTheCanonicalAddress) {
         RewriteResult result = apply("x\n", {"a.example"}, chosen);
         ASSERT_EQ(result.status, RewriteStatus::Rewritten) << chosen;
         EXPECT_EQ(result.bytes, "x\r\n" + written + " a.example\r\n\r\n") << chosen;
-        EXPECT_EQ(copy_text({"a.example"}, chosen), written + " a.example\r\n") << chosen;
+        EXPECT_EQ(copy_text({"a.example"}, address_of(chosen)), written + " a.example\r\n")
+            << chosen;
     }
 }
 
@@ -328,7 +324,8 @@ TEST(HostsRewrite, TheComputersOwnNamesAreSkipped) {
     };
     for (const Case& c : cases) {
         qualified_asked = 0;
-        RewriteRequest request{hosts, {c.name, "a.test"}, "10.0.0.5", RewriteMode::Apply};
+        RewriteRequest request{
+            hosts, {c.name, "a.test"}, address_of("10.0.0.5"), RewriteMode::Apply};
         request.machine = &machine;
         RewriteResult result = rewrite_hosts(request);
         ASSERT_EQ(result.status, RewriteStatus::Rewritten) << c.name;
@@ -464,11 +461,11 @@ TEST(HostsRewrite, ManyNamesAndLinesStayLinear) {
 }
 
 TEST(CopyText, EntryLinesWithoutEmptyLines) {
-    EXPECT_EQ(copy_text({"a.example", "b.example"}, "10.0.0.7"),
+    IpAddress address = address_of("10.0.0.7");
+    EXPECT_EQ(copy_text({"a.example", "b.example"}, address),
               "10.0.0.7 a.example\r\n10.0.0.7 b.example\r\n");
-    EXPECT_EQ(copy_text({}, "10.0.0.7"), "");
-    EXPECT_EQ(copy_text({"a.example", "", "b c"}, "10.0.0.7"), "10.0.0.7 a.example\r\n");
-    EXPECT_EQ(copy_text({"a.example"}, "10.0.0.7 x"), std::nullopt);
+    EXPECT_EQ(copy_text({}, address), "");
+    EXPECT_EQ(copy_text({"a.example", "", "b c"}, address), "10.0.0.7 a.example\r\n");
 }
 
 }  // namespace

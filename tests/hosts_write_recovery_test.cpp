@@ -1,31 +1,16 @@
 // What a run killed in the middle of writing leaves, and how the next run clears it up.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "hosts/hosts_backup.h"
 #include "hosts/hosts_file.h"
 #include "hosts/pending_file.h"
 #include "hosts/write_journal.h"
-#include "support/file_io.h"
-#include "temp_dir.h"
+#include "hosts_fixture.h"
 
 namespace quorvi {
 namespace {
 
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string content_of(const std::filesystem::path& path) {
-    return read_file_bytes(path).value_or("<unreadable>");
-}
-
-struct HostsRecovery : ::testing::Test {
-    TempDir dir;
-    std::filesystem::path hosts = dir.path() / "hosts";
-    std::filesystem::path backups = dir.path() / "backups";
-};
+using HostsRecovery = HostsFixture;
 
 // A rewrite in place stopped halfway (the write and the putting back alike, as a kill would
 // stop them) leaves the file cut, but its journal lets the next run finish it.

@@ -29,24 +29,6 @@ TEST(HttpRequestUrl, SchemeCompletion) {
     }
 }
 
-TEST(HttpRequestUrl, HostOfUrl) {
-    struct Case {
-        const char* url;
-        const char* host;
-    };
-    const Case cases[] = {
-        {"https://a.example:8443/path/file.ini", "a.example"},
-        {"HTTP://B.Example/x", "B.Example"},
-        {"http://127.0.0.1/", "127.0.0.1"},
-        {"c.example:81/y", "c.example"},
-        {"d.example/z:1", "d.example"},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(host_of_url(c.url), c.host) << c.url;
-    }
-}
-
 using std::chrono::milliseconds;
 using WatchClock = TransferWatch::Clock;
 
@@ -97,7 +79,7 @@ TEST_F(HttpRequestTest, OpenCompletesTheUrlAndAnswersAreRead) {
     HttpRequest request;
     ASSERT_TRUE(request.is_created());
     std::string address = url("/ok").substr(std::string("http://").size());
-    EXPECT_EQ(request.open(address), "127.0.0.1");
+    request.open(address);
     EXPECT_EQ(address, url("/ok")) << "the caller's address is completed in place";
     EXPECT_EQ(request.url(), address);
     request.send();

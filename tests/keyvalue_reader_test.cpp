@@ -72,7 +72,7 @@ TEST(KeyValueReader, BlankNamesAreRefused) {
     EXPECT_EQ(reader.count_keys(), 1u);
 }
 
-TEST(KeyValueReader, DeleteAndClearKeepTheSectionListAsDescribed) {
+TEST(KeyValueReader, RemovedKeysLeaveTheirSectionListed) {
     KeyValueReader reader;
     reader.set_value("A", "k", "1");
     reader.set_value("A", "j", "2");

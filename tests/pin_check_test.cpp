@@ -472,6 +472,23 @@ TEST(ResolveNames, HangingLookupsHoldNeitherTheCallerNorMoreThreads) {
     gauge->release();
 }
 
+// A resolver too slow for every lookup within the limit: the first names get both answers (a
+// name is known only with both), not every name its IPv4 answer alone.
+TEST(ResolveNames, SlowResolverSettlesTheFirstNamesWhole) {
+    auto gauge = std::make_shared<LookupGauge>();
+    FamilyLookup lookup = [gauge](const std::string& name, AddressFamily family) {
+        return gauge->run(name, family, std::chrono::milliseconds(20));
+    };
+    std::vector<std::string> names = numbered_names(4000);
+    std::vector<NameAnswers> answers =
+        resolve_names_through(lookup, names, std::chrono::milliseconds(300));
+    ASSERT_EQ(answers.size(), names.size());
+    EXPECT_TRUE(answers.front().ipv4.answered());
+    EXPECT_TRUE(answers.front().ipv6.answered());
+    EXPECT_EQ(answers.back().ipv4.state, LookupState::Unfinished);
+    gauge->release();  // the pool's threads end their last lookups before the next test
+}
+
 // A lookup that never ends holds no memory the caller owns: it ends later on what its thread
 // owns, while the quick names have their answers.
 TEST(ResolveNames, LookupThatNeverAnswersIsLeftBehind) {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "support/automation_win32.h"
+#include "support/com_apartment_win32.h"
 #include "support/file_io.h"
 #include "support/network_session.h"
 #include "win/built_in_endpoints.h"
@@ -25,7 +25,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     // The pictures are decoded with COM objects on this thread; declared first, ended last.
-    quorvi::automation::ComApartment apartment;
+    quorvi::ComApartment apartment;
     quorvi::NetworkSession network;
 
     quorvi::win::MainWindow window;

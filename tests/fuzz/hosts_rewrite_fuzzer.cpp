@@ -9,6 +9,7 @@
 
 #include "hosts/entry_line.h"
 #include "hosts/hosts_rewrite.h"
+#include "support/ip_address.h"
 #include "support/text.h"
 
 namespace {
@@ -109,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         data[0] & 1 ? quorvi::RewriteMode::Apply : quorvi::RewriteMode::Clean;
     quorvi::CharacterSet charset =
         data[0] & 2 ? quorvi::CharacterSet::double_byte_high_bit() : quorvi::CharacterSet::utf8();
-    quorvi::RewriteResult result =
-        quorvi::rewrite_hosts({hosts, domains, "10.0.0.7", mode, charset});
+    quorvi::RewriteResult result = quorvi::rewrite_hosts(
+        {hosts, domains, *quorvi::parse_ip_address("10.0.0.7"), mode, charset});
     if (result.status != quorvi::RewriteStatus::Rewritten) {
         return 0;
     }

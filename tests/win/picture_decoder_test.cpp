@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/automation_win32.h"
+#include "support/com_apartment_win32.h"
 #include "tests/win/picture_fixtures.h"
 #include "win/icon_directory.h"
 
@@ -26,7 +26,7 @@ struct Bgra {
 
 class PictureDecoderTest : public ::testing::Test {
   protected:
-    automation::ComApartment apartment_;
+    ComApartment apartment_;
 };
 
 // The picture's pixels in memory order, after checking that it is the 32-bpp section the painting
@@ -53,32 +53,9 @@ void expect_near(const Bgra& actual, const Bgra& expected, int tolerance, const 
     EXPECT_LE(std::abs(actual.alpha - expected.alpha), tolerance) << what << " alpha";
 }
 
-TEST_F(PictureDecoderTest, PngPixelsArePremultipliedInTheirOrder) {
-    Picture picture = decode_picture(bytes(fixtures::kAlphaPng));
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture.size.cx, 2);
-    EXPECT_EQ(picture.size.cy, 2);
-    std::vector<Bgra> pixels = pixels_of(picture.bitmap.get(), picture.size);
-    ASSERT_EQ(pixels.size(), 4u);
-    expect_near(pixels[0], {0, 0, 255, 255}, 0, "opaque red");
-    expect_near(pixels[1], {128, 0, 0, 128}, 1, "blue at half alpha");
-    expect_near(pixels[2], {0, 0, 0, 0}, 0, "transparent white");
-    expect_near(pixels[3], {0, 64, 0, 64}, 1, "green at quarter alpha");
-}
-
-TEST_F(PictureDecoderTest, IconFileGivesItsLargestImage) {
-    Picture picture = decode_picture(bytes(fixtures::kTwoImageIco));
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture.size.cx, 2);
-    EXPECT_EQ(picture.size.cy, 2);
-    for (const Bgra& pixel : pixels_of(picture.bitmap.get(), picture.size)) {
-        expect_near(pixel, {0, 255, 0, 255}, 0, "green image");
-    }
-}
-
 // An icon resource keeps its images bare, as a DIB of twice the height (colours, then the mask)
 // without the file's directory; made an icon file again, it decodes with its transparency.
-TEST_F(PictureDecoderTest, IconResourceImageDecodesAsAnIconFile) {
+std::string icon_resource_image() {
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(header);
     header.biWidth = 2;
@@ -90,24 +67,44 @@ TEST_F(PictureDecoderTest, IconResourceImageDecodesAsAnIconFile) {
     const unsigned char colours[] = {0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 128};
     image.append(reinterpret_cast<const char*>(colours), sizeof(colours));
     image.append(8, '\0');  // the mask: two rows of one 32-bit word
-    Picture picture = decode_picture(icon_file_of_image({SIZE{2, 2}, 32, 7}, image));
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture.size.cx, 2);
-    std::vector<Bgra> pixels = pixels_of(picture.bitmap.get(), picture.size);
-    ASSERT_EQ(pixels.size(), 4u);
-    expect_near(pixels[0], {0, 0, 255, 255}, 0, "red");
-    expect_near(pixels[1], {128, 0, 0, 128}, 1, "blue at 128");
-    expect_near(pixels[2], {0, 0, 0, 0}, 0, "transparent");
-    expect_near(pixels[3], {0, 255, 0, 255}, 0, "green");
+    return icon_file_of_image({SIZE{2, 2}, 32, 7}, image);
 }
 
-TEST_F(PictureDecoderTest, BottomUpBitmapComesOutTopDownAndOpaque) {
-    Picture picture = decode_picture(bytes(fixtures::kRedOverBlueBmp));
-    ASSERT_TRUE(picture);
-    std::vector<Bgra> pixels = pixels_of(picture.bitmap.get(), SIZE{1, 2});
-    ASSERT_EQ(pixels.size(), 2u);
-    expect_near(pixels[0], {0, 0, 255, 255}, 0, "upper row red");
-    expect_near(pixels[1], {255, 0, 0, 255}, 0, "lower row blue");
+// Each format decodes to a top-down 32-bpp picture with premultiplied alpha, pixels in their
+// order (a tolerance of 1 for the rounding of half and quarter alpha).
+TEST_F(PictureDecoderTest, EachFormatGivesPremultipliedPixelsTopDown) {
+    const Bgra red{0, 0, 255, 255}, green{0, 255, 0, 255}, blue{255, 0, 0, 255};
+    const Bgra half_blue{128, 0, 0, 128}, clear{0, 0, 0, 0}, quarter_green{0, 64, 0, 64};
+    struct Case {
+        const char* what;
+        std::string input;
+        SIZE size;
+        std::vector<Bgra> pixels;
+    };
+    const Case cases[] = {
+        {"PNG with alpha",
+         std::string(bytes(fixtures::kAlphaPng)),
+         {2, 2},
+         {red, half_blue, clear, quarter_green}},
+        {"icon file: its largest image",
+         std::string(bytes(fixtures::kTwoImageIco)),
+         {2, 2},
+         {green, green, green, green}},
+        {"icon resource image", icon_resource_image(), {2, 2}, {red, half_blue, clear, green}},
+        {"bottom-up bitmap", std::string(bytes(fixtures::kRedOverBlueBmp)), {1, 2}, {red, blue}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture picture = decode_picture(c.input);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture.size.cx, c.size.cx);
+        EXPECT_EQ(picture.size.cy, c.size.cy);
+        std::vector<Bgra> pixels = pixels_of(picture.bitmap.get(), c.size);
+        ASSERT_EQ(pixels.size(), c.pixels.size());
+        for (std::size_t index = 0; index < pixels.size(); ++index) {
+            expect_near(pixels[index], c.pixels[index], 1, "pixel");
+        }
+    }
 }
 
 TEST_F(PictureDecoderTest, ScalingGivesTheRequestedOrFittedSize) {

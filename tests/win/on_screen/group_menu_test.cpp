@@ -10,7 +10,7 @@
 
 #include "groups/group_menu.h"
 #include "source/hex_codec.h"
-#include "support/automation_win32.h"
+#include "support/com_apartment_win32.h"
 #include "support/wide_text.h"
 #include "tests/catalogue_text.h"
 #include "tests/large_catalogue.h"
@@ -56,7 +56,7 @@ class GroupMenuTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(window_.create(GetModuleHandleW(nullptr))); }
 
-    automation::ComApartment apartment_;
+    ComApartment apartment_;
     MainWindow window_;
 };
 
