@@ -65,6 +65,11 @@ scripts/pin-check-test.sh build/native build/windows
 echo "=== delay line"
 scripts/delay-line-test.sh build/native build/windows
 
+# The TLS sessions with their test CA trusted in a private mount namespace: trusted and expired
+# chains, natively and under Wine.
+echo "=== TLS session trust"
+scripts/tls-session-trust-test.sh build/native build/windows
+
 # The check at a descriptor limit of 1,024 and a task cap of 2,000 with 5,000 rows: answering
 # rows measured, or said not to be, never failed.
 echo "=== probe resources"
