@@ -40,10 +40,10 @@ struct AddressTest {
     std::optional<Clock::time_point> deadline;  // from the first connect
 };
 
-class IdentityDriver {
+class ConversationDriver {
   public:
-    IdentityDriver(std::uint16_t port, std::chrono::milliseconds bound, const CheckCancel* cancel,
-                   const ConversationSettled& settled)
+    ConversationDriver(std::uint16_t port, std::chrono::milliseconds bound,
+                       const CheckCancel* cancel, const ConversationSettled& settled)
         : port_(port), bound_(bound), cancel_(cancel), settled_(settled) {}
 
     void add(ConversationTarget target) {
@@ -82,7 +82,6 @@ class IdentityDriver {
                 // room will come.
                 if (in_flight_.empty()) {
                     waiting_.pop_front();
-                    test.conversation->timed_out(bound_);
                     settle(index, "no socket free");
                 }
                 return;
@@ -222,13 +221,14 @@ class IdentityDriver {
         test.unsent.clear();
     }
 
-    void settle(std::size_t index, std::string detail = {}) {
+    // Reports the conversation's result; with `untested`, the reason the address was not tested.
+    void settle(std::size_t index, std::string untested = {}) {
         AddressTest& test = tests_[index];
         test.socket.close();
         IdentityResult result = test.conversation->result();
-        if (!detail.empty()) {
+        if (!untested.empty()) {
             result.verdict = IdentityVerdict::NotChecked;
-            result.detail = std::move(detail);
+            result.detail = std::move(untested);
         }
         test.conversation.reset();
         --unsettled_;
@@ -263,7 +263,7 @@ class IdentityDriver {
 void run_conversations(std::vector<ConversationTarget> targets, std::uint16_t port,
                        std::chrono::milliseconds bound, const CheckCancel* cancel,
                        const ConversationSettled& settled) {
-    IdentityDriver driver(port, bound, cancel, settled);
+    ConversationDriver driver(port, bound, cancel, settled);
     for (ConversationTarget& target : targets) {
         driver.add(std::move(target));
     }

@@ -5,31 +5,15 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "identity/stream_socket.h"
+#include "support/socket_address.h"
 
 namespace quorvi {
 
 namespace {
-
-socklen_t socket_address(const IpAddress& address, std::uint16_t port, sockaddr_storage& storage) {
-    if (address.family == IpAddress::Family::Ipv6) {
-        auto& target = reinterpret_cast<sockaddr_in6&>(storage);
-        target.sin6_family = AF_INET6;
-        target.sin6_port = htons(port);
-        std::memcpy(target.sin6_addr.s6_addr, address.ipv6.data(), address.ipv6.size());
-        return sizeof target;
-    }
-    auto& target = reinterpret_cast<sockaddr_in&>(storage);
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    target.sin_addr.s_addr = address.ipv4;
-    return sizeof target;
-}
 
 StreamSocket::Status status_of(int error) {
     switch (error) {
@@ -54,21 +38,6 @@ StreamSocket::Status status_of(int error) {
 
 }  // namespace
 
-StreamSocket::~StreamSocket() {
-    close();
-}
-
-StreamSocket::StreamSocket(StreamSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)) {}
-
-StreamSocket& StreamSocket::operator=(StreamSocket&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, kNone);
-    }
-    return *this;
-}
-
 void StreamSocket::close() {
     if (handle_ != kNone) {
         ::close(static_cast<int>(handle_));
@@ -85,7 +54,7 @@ StreamSocket::Status StreamSocket::connect(const IpAddress& address, std::uint16
     }
     handle_ = fd;
     sockaddr_storage target{};
-    socklen_t size = socket_address(address, port, target);
+    auto size = static_cast<socklen_t>(socket_address(address, port, target));
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), size) != 0 &&
         errno != EINPROGRESS) {
         Status status = status_of(errno);

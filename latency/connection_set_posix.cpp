@@ -4,32 +4,17 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "latency/connection_set.h"
 #include "support/file_descriptor_posix.h"
+#include "support/socket_address.h"
 
 namespace quorvi {
 
 namespace {
-
-socklen_t socket_address(const IpAddress& address, std::uint16_t port, sockaddr_storage& storage) {
-    if (address.family == IpAddress::Family::Ipv6) {
-        auto& target = reinterpret_cast<sockaddr_in6&>(storage);
-        target.sin6_family = AF_INET6;
-        target.sin6_port = htons(port);
-        std::memcpy(target.sin6_addr.s6_addr, address.ipv6.data(), address.ipv6.size());
-        return sizeof target;
-    }
-    auto& target = reinterpret_cast<sockaddr_in&>(storage);
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    target.sin_addr.s_addr = address.ipv4;
-    return sizeof target;
-}
 
 // Errors that say the system has no room for one more socket now, not that the address failed.
 bool is_shortage(int error) {
@@ -64,7 +49,7 @@ ConnectionSet::Start ConnectionSet::start(std::size_t id, const IpAddress& addre
         return {std::nullopt, is_shortage(errno)};
     }
     sockaddr_storage target{};
-    socklen_t target_size = socket_address(address, port, target);
+    auto target_size = static_cast<socklen_t>(socket_address(address, port, target));
     Clock::time_point started = Clock::now();
     // A connection that is established at once still turns writable, so it is noticed as
     // settled like the others.

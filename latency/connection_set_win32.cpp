@@ -9,7 +9,6 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "latency/connection_set.h"
+#include "support/socket_address.h"
 #include "support/unique_handle_win32.h"
 
 namespace quorvi {
@@ -46,22 +46,6 @@ LPFN_CONNECTEX find_connect_ex(SOCKET socket) {
         return nullptr;
     }
     return function;
-}
-
-// The address to connect to; its size.
-int target_address(const IpAddress& address, std::uint16_t port, sockaddr_storage& target) {
-    if (address.family == IpAddress::Family::Ipv6) {
-        auto& remote = reinterpret_cast<sockaddr_in6&>(target);
-        remote.sin6_family = AF_INET6;
-        remote.sin6_port = htons(port);
-        std::memcpy(remote.sin6_addr.s6_addr, address.ipv6.data(), address.ipv6.size());
-        return sizeof(sockaddr_in6);
-    }
-    auto& remote = reinterpret_cast<sockaddr_in&>(target);
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(port);
-    remote.sin_addr.s_addr = address.ipv4;
-    return sizeof(sockaddr_in);
 }
 
 // A socket of `family` bound to the family's any-address (ConnectEx takes a bound socket only)
@@ -302,7 +286,7 @@ ConnectionSet::Start ConnectionSet::start(std::size_t id, const IpAddress& addre
         return {};
     }
     sockaddr_storage target{};
-    int size = target_address(address, port, target);
+    int size = socket_address(address, port, target);
     auto attempt = std::make_unique<Attempt>();
     attempt->id = id;
     attempt->socket = system_->sockets.take(address.family);

@@ -3,8 +3,13 @@
 // "CERT trusted a.example,b.example"), so that every verdict of the handshake sequence shows
 // without certificates.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -354,6 +359,38 @@ TEST(IdentityCheck, ACancelEndsEveryAddressAtOnce) {
     }
 }
 
+#ifndef _WIN32
+TEST(IdentityCheck, AddressesWaitForASocketWhenTheProcessHasNoneFree) {
+    // Far more rows than descriptors: those without a socket wait for one to be given back
+    // instead of failing. In a process of its own, as the cap is the whole process's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto rows_not_timed_out = [] {
+        TestListener silent("127.0.0.1", 0);
+        std::vector<std::string> asked;
+        auto conversation = [&asked](std::size_t) {
+            return std::make_unique<TlsIdentityConversation>(
+                kNames, kMaxHandshakes, [&asked](const std::string& name) {
+                    return std::make_unique<LineTlsSession>(name, asked);
+                });
+        };
+        // A sanitizer's runtime opens files when it first meets a type; a run of one row before
+        // the cap lets it, so that the run under the cap finds no descriptor free at all.
+        run_all({"127.0.0.1"}, silent.port(), 10ms, conversation);
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        std::vector<std::string> addresses(200, "127.0.0.1");
+        Settled settled = run_all(addresses, silent.port(), 100ms, conversation);
+        int others = 0;
+        for (std::size_t row = 0; row < addresses.size(); ++row) {
+            others += settled.reports[row] != 1 ||
+                      settled.results[row]->verdict != IdentityVerdict::NoAnswer;
+        }
+        std::exit(std::min(others, 100));
+    };
+    EXPECT_EXIT(rows_not_timed_out(), ::testing::ExitedWithCode(0), "");
+}
+#endif
+
 TEST(IdentityCheck, PortEightyAsksForTheHeadOfThePage) {
     struct HttpCase {
         const char* what;
@@ -419,6 +456,24 @@ TEST(IdentityCheck, PortEightyAsksForTheHeadOfThePage) {
                   "HEAD / HTTP/1.1\r\nHost: a.example\r\nConnection: close\r\n\r\n"});
     EXPECT_EQ(settled.results.back()->verdict, IdentityVerdict::NoHttp);
     EXPECT_EQ(settled.results.back()->detail, "no answer within 300 ms");
+}
+
+TEST(IdentityCheck, AnIpv6AddressIsAskedLikeAnyOther) {
+    ScriptedServer server("::1", 0, [](const std::string& received) -> ScriptedServer::Answer {
+        return {received.empty() ? "" : "CERT trusted a.example,b.example,c.example\n",
+                !received.empty()};
+    });
+    if (!server.listening()) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    std::vector<std::string> asked;
+    Settled settled = run_all({"::1"}, server.port(), 3000ms, [&](std::size_t) {
+        return std::make_unique<TlsIdentityConversation>(
+            kNames, kMaxHandshakes, [&asked](const std::string& name) {
+                return std::make_unique<LineTlsSession>(name, asked);
+            });
+    });
+    EXPECT_EQ(settled.results[0]->verdict, IdentityVerdict::Serves);
 }
 
 TEST(IdentityCheck, RowsWithoutAnAddressOrOnOtherPortsAreNotChecked) {
