@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "identity/identity_check.h"
 #include "identity/identity_result.h"
 #include "latency/delay_column.h"
 #include "latency/probe.h"
@@ -72,12 +75,20 @@ struct CheckCallbacks {
     std::function<void(const CheckOutcome& outcome)> on_finished;
 };
 
+// The identity test as a session runs it: check_identities, or a test's own.
+using IdentityCheck = std::function<void(
+    std::span<const std::optional<IpAddress>> addresses, const IdentityRequest& request,
+    const std::function<void(std::size_t row, IdentityResult result)>& settled)>;
+
 class CheckSession {
   public:
     // Starts measuring and returns at once.
     CheckSession(CheckRequest request, CheckCallbacks callbacks);
     // The same with a probe of the caller's (tests measure with their own).
     CheckSession(CheckRequest request, CheckCallbacks callbacks, std::unique_ptr<Probe> probe);
+    // And with an identity test of the caller's.
+    CheckSession(CheckRequest request, CheckCallbacks callbacks, std::unique_ptr<Probe> probe,
+                 IdentityCheck identity_check);
     // Cancels, if still running, and waits for the run's threads, the probes' included: the
     // sample limit at most.
     ~CheckSession();
@@ -109,6 +120,9 @@ class CheckSession {
     struct State;
     // The session's own thread: runs the check and reports its end.
     static void run(const std::shared_ptr<State>& state);
+    // After the samples: each answering row's identity test, in row order.
+    static std::vector<IdentityResult> run_identity_test(State& state,
+                                                         const std::vector<RowResult>& rows);
 
     std::chrono::milliseconds limit_;  // of one sample
     std::shared_ptr<State> state_;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "identity/identity_check.h"
 #include "latency/icmp_echo_probe.h"
 #include "latency/socket_capacity.h"
 #include "latency/worker_thread.h"
@@ -49,6 +50,9 @@ CheckRequest request_for(std::vector<std::string> addresses) {
     CheckRequest request;
     request.addresses = std::move(addresses);
     request.texts = {"Measuring...", "Connection failed", "Normal", ""};
+    // The samples' tests answer addresses outside this machine from fakes; the identity test
+    // would reach them for real.
+    request.identity = false;
     return request;
 }
 
@@ -295,6 +299,165 @@ TEST(CheckSession, MeasuresRealConnections) {
     ASSERT_EQ(outcome.rows.size(), 2u);
     EXPECT_EQ(outcome.rows[0].state, RowState::Measured);
     EXPECT_EQ(outcome.rows[1].state, RowState::Failed);
+}
+
+// Stands in for the identity test: notes what it was asked and settles each row with the
+// verdict given for its address; with `hold`, leaves the rest until the check is cancelled.
+struct FakeIdentityTest {
+    struct Asked {
+        std::vector<std::optional<std::string>> addresses;
+        std::uint16_t port = 0;
+        std::vector<std::string> names;
+        int calls = 0;
+    };
+    std::map<std::string, IdentityVerdict> verdicts;
+    bool hold = false;
+    std::shared_ptr<Asked> asked = std::make_shared<Asked>();
+
+    IdentityCheck function() const {
+        return [verdicts = verdicts, hold = hold, asked = asked](
+                   std::span<const std::optional<IpAddress>> addresses,
+                   const IdentityRequest& request,
+                   const std::function<void(std::size_t, IdentityResult)>& settled) {
+            ++asked->calls;
+            asked->port = request.port;
+            asked->names = request.names;
+            std::vector<std::size_t> held;
+            for (std::size_t row = 0; row < addresses.size(); ++row) {
+                asked->addresses.push_back(
+                    addresses[row] ? std::optional<std::string>(format_ip_address(*addresses[row]))
+                                   : std::nullopt);
+                IdentityResult result;
+                result.names = request.names.size();
+                if (addresses[row]) {
+                    if (hold && row > 0) {
+                        held.push_back(row);
+                        continue;
+                    }
+                    result.verdict = verdicts.at(format_ip_address(*addresses[row]));
+                }
+                settled(row, result);
+            }
+            if (!held.empty()) {
+                request.cancel->wait_until(CheckCancel::Clock::now() + std::chrono::seconds(10));
+                for (std::size_t row : held) {
+                    settled(row, IdentityResult{});
+                }
+            }
+        };
+    }
+};
+
+TEST(CheckSession, TestsTheIdentityOfAnsweringRowsAndRanksServingRowsFirst) {
+    const std::map<std::string, double> answers{
+        {"203.0.113.5", 40}, {"203.0.113.7", 10}, {"2001:DB8::1", 20}};
+    FakeIdentityTest fake;
+    fake.verdicts = {{"203.0.113.5", IdentityVerdict::Serves},
+                     {"203.0.113.7", IdentityVerdict::WrongName},
+                     {"2001:db8::1", IdentityVerdict::NoTls}};
+    CheckRequest request =
+        request_for({"203.0.113.5", "203.0.113.6", "203.0.113.7", "2001:DB8::1", "no address"});
+    request.identity = true;
+    request.port = 443;
+    // A name without an ASCII form can never be pinned, so it is not asked for.
+    request.names = {"Bücher.example", "a.example", "bad\xff.example"};
+    request.limit = std::chrono::milliseconds(1);
+    request.samples = 1;
+    std::mutex mutex;
+    std::map<std::size_t, std::vector<IdentityVerdict>> reported;
+    CheckCallbacks callbacks;
+    callbacks.on_identity = [&](std::size_t row, const IdentityResult& result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reported[row].push_back(result.verdict);
+    };
+    CheckSession session(request, callbacks, std::make_unique<FixedProbe>(answers),
+                         fake.function());
+    const CheckOutcome& outcome = session.wait();
+
+    EXPECT_EQ(fake.asked->calls, 1);
+    EXPECT_EQ(fake.asked->port, 443);
+    EXPECT_EQ(fake.asked->names, (std::vector<std::string>{"xn--bcher-kva.example", "a.example"}));
+    EXPECT_EQ(fake.asked->addresses,
+              (std::vector<std::optional<std::string>>{"203.0.113.5", std::nullopt, "203.0.113.7",
+                                                       "2001:db8::1", std::nullopt}))
+        << "only the rows that answered are tested";
+    using V = IdentityVerdict;
+    const std::vector<V> expected = {V::Serves, V::NotChecked, V::WrongName, V::NoTls,
+                                     V::NotChecked};
+    ASSERT_EQ(outcome.identities.size(), expected.size());
+    std::lock_guard<std::mutex> lock(mutex);
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        EXPECT_EQ(outcome.identities[row].verdict, expected[row]) << row;
+        EXPECT_EQ(reported[row], std::vector<V>{expected[row]}) << "reported once: " << row;
+    }
+    EXPECT_EQ(outcome.order, (std::vector<std::size_t>{0, 2, 3, 1, 4}))
+        << "the serving row before faster ones that do not serve";
+    EXPECT_EQ(session.progress().phase, CheckPhase::Identity);
+    EXPECT_EQ(session.progress().done, 3u);
+    EXPECT_EQ(session.progress().total, 3u);
+}
+
+TEST(CheckSession, WithoutTheIdentityTestEveryRowIsNotCheckedInDelayOrder) {
+    FakeIdentityTest fake;
+    CheckRequest request = request_for({"203.0.113.5", "203.0.113.7"});
+    request.port = 443;
+    request.names = {"a.example", "b.example"};
+    request.samples = 1;
+    CheckSession session(request, {},
+                         std::make_unique<FixedProbe>(std::map<std::string, double>{
+                             {"203.0.113.5", 40}, {"203.0.113.7", 10}}),
+                         fake.function());
+    const CheckOutcome& outcome = session.wait();
+    EXPECT_EQ(fake.asked->calls, 0);
+    ASSERT_EQ(outcome.identities.size(), 2u);
+    for (const IdentityResult& identity : outcome.identities) {
+        EXPECT_EQ(identity.verdict, IdentityVerdict::NotChecked);
+        EXPECT_EQ(identity.names, 2u);
+    }
+    EXPECT_EQ(outcome.order, (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(session.progress().phase, CheckPhase::Samples);
+}
+
+TEST(CheckSession, ProgressOfTheIdentityTestAndItsCancel) {
+    FakeIdentityTest fake;
+    fake.verdicts = {{"203.0.113.5", IdentityVerdict::Serves}};
+    fake.hold = true;
+    CheckRequest request = request_for({"203.0.113.5", "203.0.113.6", "203.0.113.7"});
+    request.identity = true;
+    request.port = 443;
+    request.names = {"a.example"};
+    request.samples = 1;
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> late{0};
+    CheckCallbacks callbacks;
+    callbacks.on_identity = [&](std::size_t, const IdentityResult&) { late += cancelled ? 1 : 0; };
+    callbacks.on_finished = [&](const CheckOutcome&) { late += cancelled ? 1 : 0; };
+    auto session = std::make_unique<CheckSession>(
+        request, callbacks,
+        std::make_unique<FixedProbe>(std::map<std::string, double>{
+            {"203.0.113.5", 40}, {"203.0.113.6", 30}, {"203.0.113.7", 20}}),
+        fake.function());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto identity_begun = [&] {
+        CheckProgress now = session->progress();
+        return now.phase == CheckPhase::Identity && now.done > 0;
+    };
+    while (!identity_begun() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    CheckProgress progress = session->progress();
+    EXPECT_EQ(progress.phase, CheckPhase::Identity);
+    EXPECT_EQ(progress.done, 1u);
+    EXPECT_EQ(progress.total, 3u);
+    EXPECT_FALSE(session->wait_for(std::chrono::milliseconds(0)));
+
+    auto started = std::chrono::steady_clock::now();
+    session->cancel();
+    cancelled = true;
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+        << "the cancel ends the identity test";
+    EXPECT_EQ(late.load(), 0) << "nothing reported after cancel";
 }
 
 }  // namespace
