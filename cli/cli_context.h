@@ -34,7 +34,8 @@ struct CommandOptions {
     bool dry_run = false;
     std::string mode = "tcp";
     std::optional<std::int32_t> port;
-    bool as_backup = false;  // lint: the catalogue is served from the backup address
+    bool no_identity = false;  // check: the samples only, every verdict "not checked"
+    bool as_backup = false;    // lint: the catalogue is served from the backup address
 };
 
 struct CliContext {

@@ -1,5 +1,6 @@
 // check ID: what the Check button does for an entry, measuring every address at once, a few
-// times each, and listing the rows in the order a user can rely on.
+// times each, testing whether each that answered serves the entry's names, and listing the rows
+// in the order a user can rely on.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "app/check_session.h"
 #include "app/delay_texts.h"
+#include "app/identity_texts.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/entry_id_option.h"
@@ -21,19 +23,23 @@ namespace quorvi::cli {
 
 namespace {
 
-// Redraws "Measuring... 12/40" in place on a terminal, a few times a second.
+// Redraws "Measuring... 12/40", then "Checking certificates... 3/12", in place on a terminal, a
+// few times a second.
 class ProgressLine {
   public:
-    ProgressLine(std::ostream& stream, std::string label)
-        : stream_(stream), label_(std::move(label)), enabled_(is_error_terminal(stream)) {}
+    explicit ProgressLine(std::ostream& stream)
+        : stream_(stream), enabled_(is_error_terminal(stream)) {}
 
-    void show(std::size_t settled, std::size_t total) {
+    void show(const std::string& label, std::size_t settled, std::size_t total) {
         if (!enabled_) {
             return;
         }
-        std::string line = label_ + " " + std::to_string(settled) + "/" + std::to_string(total);
+        std::string line = label + " " + std::to_string(settled) + "/" + std::to_string(total);
+        // A shorter line than the last would leave the end of the last behind.
+        std::size_t shown = width_;
         width_ = std::max(width_, line.size());
-        stream_ << '\r' << line << std::flush;
+        stream_ << '\r' << line << std::string(shown - std::min(shown, line.size()), ' ')
+                << std::flush;
     }
 
     void clear() {
@@ -44,7 +50,6 @@ class ProgressLine {
 
   private:
     std::ostream& stream_;
-    std::string label_;
     bool enabled_;
     std::size_t width_ = 0;
 };
@@ -68,7 +73,15 @@ nlohmann::ordered_json json_number(std::optional<double> value) {
     return std::round(*value * 1000) / 1000;
 }
 
-nlohmann::ordered_json json_row(const AddressRow& address, const RowResult& result) {
+nlohmann::ordered_json json_identity(const IdentityResult& identity, const IdentityTexts& texts) {
+    return {{"verdict", identity_verdict_key(identity.verdict)},
+            {"names_served", identity.names_served},
+            {"names", identity.names},
+            {"detail", texts.detail(identity)}};
+}
+
+nlohmann::ordered_json json_row(const AddressRow& address, const RowResult& result,
+                                const IdentityResult& identity, const IdentityTexts& texts) {
     nlohmann::ordered_json samples = nlohmann::ordered_json::array();
     for (const ProbeResult& sample : result.samples) {
         samples.push_back(json_number(sample));
@@ -83,7 +96,8 @@ nlohmann::ordered_json json_row(const AddressRow& address, const RowResult& resu
             {"jitter_ms", json_number(result.jitter_ms)},
             // Samples the system had no room to send: neither answered nor lost.
             {"unsent", result.unsent},
-            {"flag", result.local_answer ? nlohmann::ordered_json("local_answer") : nullptr}};
+            {"flag", result.local_answer ? nlohmann::ordered_json("local_answer") : nullptr},
+            {"identity", json_identity(identity, texts)}};
 }
 
 // "23 ms  loss 0%  jitter 2 ms" for a shown figure; the column's text for the others.
@@ -110,11 +124,13 @@ std::string run_warning(const CheckOutcome& outcome, const std::string& unavaila
 
 void print_rows(CliContext& context, const EntryView& entry, CheckMode mode, std::int32_t port,
                 const CheckOutcome& outcome, const std::string& unavailable_reason) {
+    IdentityTexts identity_texts(context.language());
     if (context.json) {
         std::string warning = run_warning(outcome, unavailable_reason);
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
         for (std::size_t row : outcome.order) {
-            rows.push_back(json_row(entry.rows[row], outcome.rows[row]));
+            rows.push_back(json_row(entry.rows[row], outcome.rows[row], outcome.identities[row],
+                                    identity_texts));
         }
         context.out << json_text(
             nlohmann::ordered_json{{"mode", check_mode_name(mode)},
@@ -127,9 +143,11 @@ void print_rows(CliContext& context, const EntryView& entry, CheckMode mode, std
     }
     std::size_t address_width = 0;
     std::size_t location_width = 0;
-    for (const AddressRow& row : entry.rows) {
-        address_width = std::max(address_width, row.address.size());
-        location_width = std::max(location_width, terminal_columns(row.location));
+    std::size_t figures_width = 0;
+    for (std::size_t row = 0; row < entry.rows.size(); ++row) {
+        address_width = std::max(address_width, entry.rows[row].address.size());
+        location_width = std::max(location_width, terminal_columns(entry.rows[row].location));
+        figures_width = std::max(figures_width, terminal_columns(figures_text(outcome.rows[row])));
     }
     std::vector<std::string> lines;
     for (std::size_t row : outcome.order) {
@@ -140,7 +158,14 @@ void print_rows(CliContext& context, const EntryView& entry, CheckMode mode, std
             line += "  " + address.location +
                     std::string(location_width - terminal_columns(address.location), ' ');
         }
-        lines.push_back(line + "  " + figures_text(outcome.rows[row]));
+        std::string figures = figures_text(outcome.rows[row]);
+        line += "  " + figures;
+        // The verdict in a column of its own; a row without one ends at its figures.
+        std::string identity = identity_texts.detail(outcome.identities[row]);
+        if (!identity.empty()) {
+            line += std::string(figures_width - terminal_columns(figures), ' ') + "  " + identity;
+        }
+        lines.push_back(line);
     }
     if (!outcome.warning.empty()) {
         lines.push_back("");
@@ -165,14 +190,19 @@ void run_check_command(CliContext& context, std::int32_t id, int samples) {
     request.texts = delay_texts(messages, mode);
     request.hides_delays = entry->hides_delays;
     request.samples = samples;
+    request.names = entry->domains;
+    request.identity = !context.command.no_identity;
 
     CheckSession session(request, {});
     if (!session.unavailable_reason().empty()) {
         context.fail(session.unavailable_reason());
     }
-    ProgressLine progress(context.err, messages.text("Process"));
+    ProgressLine progress(context.err);
+    std::string identity_label = IdentityTexts(context.language()).progress_label();
     while (!session.wait_for(std::chrono::milliseconds(100))) {
-        progress.show(session.settled(), session.total());
+        CheckProgress now = session.progress();
+        progress.show(now.phase == CheckPhase::Identity ? identity_label : messages.text("Process"),
+                      now.done, now.total);
     }
     progress.clear();
     print_rows(context, *entry, mode, request.port, session.wait(), session.unavailable_reason());

@@ -33,6 +33,11 @@ CLI::Option* port_option(CLI::App& app, CommandOptions& options) {
     return app.add_option("--port", options.port, "TCP port (default: the entry's)");
 }
 
+CLI::Option* no_identity_option(CLI::App& app, CommandOptions& options) {
+    return app.add_flag("--no-identity", options.no_identity,
+                        "skip the test of whether each address serves the entry's names");
+}
+
 CLI::Option* as_backup_option(CLI::App& app, CommandOptions& options) {
     return app.add_flag("--as-backup", options.as_backup,
                         "the catalogue is served from the backup address (LF line ends allowed)");
@@ -57,6 +62,7 @@ void add_dry_run_option(CLI::App& command, CommandOptions& options) {
 void add_check_options(CLI::App& command, CommandOptions& options) {
     mode_option(command, options);
     port_option(command, options);
+    no_identity_option(command, options);
 }
 
 void add_lint_options(CLI::App& command, CommandOptions& options) {
@@ -71,6 +77,7 @@ void accept_command_options_before_commands(CLI::App& app, CommandOptions& optio
         {dry_run_option(app, options), {"apply", "clean"}},
         {mode_option(app, options), {"check"}},
         {port_option(app, options), {"check"}},
+        {no_identity_option(app, options), {"check"}},
         {as_backup_option(app, options), {"lint"}},
     };
     for (LeadingOption& option : leading) {

@@ -75,16 +75,21 @@ TEST(CliCheck, TcpRowsInDelayOrderAsJson) {
         EXPECT_TRUE(rows[i]["jitter_ms"].is_number());
         EXPECT_EQ(rows[i]["flag"], nullptr) << "loopback answers fast by nature";
     }
-    EXPECT_EQ(rows[2], (nlohmann::json{{"address", "127.0.0.2"},
-                                       {"location", ""},
-                                       {"delay", "Connection failed"},
-                                       {"ms", nullptr},
-                                       {"samples", {nullptr, nullptr, nullptr, nullptr}},
-                                       {"median_ms", nullptr},
-                                       {"loss", 1},
-                                       {"jitter_ms", 0},
-                                       {"unsent", 0},
-                                       {"flag", nullptr}}));
+    EXPECT_EQ(
+        rows[2],
+        (nlohmann::json{
+            {"address", "127.0.0.2"},
+            {"location", ""},
+            {"delay", "Connection failed"},
+            {"ms", nullptr},
+            {"samples", {nullptr, nullptr, nullptr, nullptr}},
+            {"median_ms", nullptr},
+            {"loss", 1},
+            {"jitter_ms", 0},
+            {"unsent", 0},
+            {"flag", nullptr},
+            {"identity",
+             {{"verdict", "not_checked"}, {"names_served", 0}, {"names", 2}, {"detail", ""}}}}));
     EXPECT_EQ(rows[3]["address"], "127.1.2.3") << "failures keep the list's order";
     EXPECT_EQ(check_json["warning"], nullptr);
 }
@@ -173,6 +178,8 @@ TEST(CliCheck, IcmpModeAndTextOutput) {
 
 TEST(CliCheck, Failures) {
     EXPECT_EQ(check({"check", "999"}).status, 1);
+    EXPECT_EQ(check({"--no-identity", "check", "999"}).status, 1) << "taken before the command";
+    EXPECT_EQ(check({"--no-identity", "show", "1"}).status, 2) << "an option of check only";
     EXPECT_EQ(check({"check", "1", "--mode", "udp"}).status, 2);
     EXPECT_EQ(check({"check"}).status, 2);
 }
