@@ -70,13 +70,15 @@ std::string fraction(const IdentityResult& result) {
     return std::to_string(result.names_served) + "/" + std::to_string(result.names);
 }
 
-// "not TLS (connection reset)": what the test saw, in its technical words, when it says more
-// than the verdict does.
-std::string with_technical_detail(std::string_view text, const IdentityResult& result) {
-    if (result.detail.empty() || result.detail == text) {
-        return std::string(text);
+// "not TLS (connection reset)": what the test saw, in its technical words (English), when it
+// says more than the verdict does.
+std::string with_technical_detail(const BuiltInText& verdict, const IdentityResult& result,
+                                  Language language) {
+    std::string text(verdict.in(language));
+    if (result.detail.empty() || result.detail == verdict.english) {
+        return text;
     }
-    return std::string(text) + " (" + result.detail + ")";
+    return text + " (" + result.detail + ")";
 }
 
 }  // namespace
@@ -140,17 +142,17 @@ std::string IdentityTexts::detail(const IdentityResult& result) const {
             return text;
         }
         case IdentityVerdict::Untrusted:
-            return with_technical_detail(kUntrusted.in(language_), result);
+            return with_technical_detail(kUntrusted, result, language_);
         case IdentityVerdict::Expired:
-            return with_technical_detail(kExpired.in(language_), result);
+            return with_technical_detail(kExpired, result, language_);
         case IdentityVerdict::NoTls:
-            return with_technical_detail(kNoTlsCell.in(language_), result);
+            return with_technical_detail(kNoTlsCell, result, language_);
         case IdentityVerdict::NoAnswer:
-            return with_technical_detail(kNoAnswer.in(language_), result);
+            return with_technical_detail(kNoAnswer, result, language_);
         case IdentityVerdict::AnswersHttp:
-            return with_technical_detail(kAnswersHttp.in(language_), result);
+            return with_technical_detail(kAnswersHttp, result, language_);
         case IdentityVerdict::NoHttp:
-            return with_technical_detail(kNoHttp.in(language_), result);
+            return with_technical_detail(kNoHttp, result, language_);
         case IdentityVerdict::NotChecked:
             break;
     }

@@ -79,6 +79,7 @@ TEST(IdentityTexts, CellsAndDetails) {
         {reset, Language::EN, "not TLS", "not TLS (connection reset)"},
         {reset, Language::SC, "非TLS", "非TLS (connection reset)"},
         {plain, Language::EN, "not TLS", "not TLS"},
+        {plain, Language::SC, "非TLS", "非TLS"},
         {http, Language::EN, "HTTP", "answers HTTP (HTTP/1.1 200 OK)"},
         {result(V::NoHttp, 0, 1), Language::SC, "无HTTP", "无HTTP应答"},
         {result(V::Expired), Language::EN, "expired", "certificate expired or not yet valid"},
