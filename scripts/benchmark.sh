@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the native benchmarks and runs each with repetitions, printing medians; times checks of
-# a thousand rows against their budget (scripts/delay-line-test.sh); with a Windows build, times
+# a thousand rows against their budget (scripts/delay-line-test.sh) and the time the identity
+# test adds to a check (scripts/identity-lab-benchmark.sh); with a Windows build, times
 # the window's close in the middle of a check; then times a hosts write of the command line
 # against Debian's hostsed. The machine is shared and noisy:
 # compare medians and ratios, not single runs.
@@ -67,6 +68,12 @@ if [[ $(id -u) -eq 0 ]]; then
     echo "=== check of 1,043 rows (1,000 answering), medians of 3"
     DELAY_LINE_PARTS=thousand scripts/delay-line-test.sh build/native "${windows_build[@]}" |
         grep -E "^===|check of|not asserted|FAIL" || true
+fi
+
+# The time the identity test adds to a check of 8 and of 1,000 rows served by a local TLS
+# server, natively and under Wine; in private namespaces, so only as root.
+if [[ $(id -u) -eq 0 ]]; then
+    scripts/identity-lab-benchmark.sh build/native "${windows_build[@]}"
 fi
 
 # The window closed in the middle of a check of a thousand silent rows, twenty times, under Wine

@@ -75,6 +75,11 @@ scripts/tls-session-trust-test.sh build/native build/windows
 echo "=== probe resources"
 scripts/probe-resources-test.sh build/native
 
+# The identity test of the check in a lab of local TLS and HTTP servers, one per verdict, with a
+# test CA trusted only inside a private mount namespace; natively and under Wine.
+echo "=== identity lab"
+scripts/identity-lab-test.sh build/native build/windows
+
 echo "=== fuzz"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
