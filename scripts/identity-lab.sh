@@ -13,7 +13,8 @@
 # Entry 1 (port 443, names lab.test, www.lab.test, api.lab.test) lists one address per verdict,
 # entry 2 (port 80) the HTTP ones; IDENTITY_LAB_VERDICTS maps each address to the verdict the
 # test must give it. With IDENTITY_LAB_SERVERS set, identity_lab_run starts those listeners
-# (ADDRESS:PORT=KIND, see scripts/identity_lab_servers.py) instead of the lab's.
+# (ADDRESS:PORT=KIND, see scripts/identity_lab_servers.py) instead of the lab's, and with
+# IDENTITY_LAB_WORKERS=N, N copies of the servers share the connections.
 
 IDENTITY_LAB_SCRIPTS=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 IDENTITY_LAB_NAMES="lab.test,www.lab.test,api.lab.test"
@@ -69,9 +70,12 @@ unique_subject = no
 [any_name]
 commonName = supplied
 CONFIG
-    # RSA: what every TLS stack, Schannel under Wine included, verifies.
-    openssl genrsa -out "$dir/ca.key" 2048 2>/dev/null
-    openssl genrsa -out "$dir/leaf.key" 2048 2>/dev/null
+    # P-256 keys: cheap for a server that makes a thousand handshakes at once, and verified by
+    # OpenSSL and by Schannel under Wine alike.
+    for key in ca leaf; do
+        openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$dir/$key.key" \
+            2>/dev/null
+    done
     openssl req -x509 -new -key "$dir/ca.key" -subj "/CN=Quorvi identity lab CA" -days 30 \
         -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
         -out "$dir/ca.pem" 2>/dev/null
@@ -117,31 +121,36 @@ identity_lab_inside() {
     mount --bind "$dir/bundle.crt" /etc/ssl/certs/ca-certificates.crt
     local listeners=("${IDENTITY_LAB_LISTENERS[@]}")
     [[ -z "${IDENTITY_LAB_SERVERS:-}" ]] || read -ra listeners <<<"$IDENTITY_LAB_SERVERS"
-    rm -f "$dir/ready"
-    python3 "$IDENTITY_LAB_SCRIPTS/identity_lab_servers.py" "$dir" "$dir/ready" \
-        "${listeners[@]}" &
-    local servers=$!
-    for _ in $(seq 200); do
-        [[ -f "$dir/ready" ]] && break
-        kill -0 "$servers" 2>/dev/null || break
+    local servers=() worker
+    for worker in $(seq "${IDENTITY_LAB_WORKERS:-1}"); do
+        rm -f "$dir/ready.$worker"
+        python3 "$IDENTITY_LAB_SCRIPTS/identity_lab_servers.py" "$dir" "$dir/ready.$worker" \
+            "${listeners[@]}" &
+        servers+=($!)
+    done
+    local ready=0
+    for _ in $(seq 400); do
+        ready=$(find "$dir" -maxdepth 1 -name 'ready.*' | wc -l)
+        ((ready < ${#servers[@]})) || break
         sleep 0.05
     done
-    if [[ ! -f "$dir/ready" ]]; then
+    if ((ready < ${#servers[@]})); then
         echo "identity lab: the servers did not start" >&2
-        kill "$servers" 2>/dev/null
+        kill "${servers[@]}" 2>/dev/null
         return 1
     fi
     local status=0
     "$@" || status=$?
-    kill "$servers" 2>/dev/null
-    wait "$servers" 2>/dev/null
+    kill "${servers[@]}" 2>/dev/null
+    wait "${servers[@]}" 2>/dev/null
     return "$status"
 }
 
 identity_lab_run() {
     local dir=$1
     shift
-    IDENTITY_LAB_SERVERS="${IDENTITY_LAB_SERVERS:-}" unshare --net --mount --propagation private -- bash -c \
+    IDENTITY_LAB_SERVERS="${IDENTITY_LAB_SERVERS:-}" \
+        IDENTITY_LAB_WORKERS="${IDENTITY_LAB_WORKERS:-1}" unshare --net --mount --propagation private -- bash -c \
         'source "$1/identity-lab.sh" && shift && identity_lab_inside "$@"' \
         identity-lab "$IDENTITY_LAB_SCRIPTS" "$dir" "$@"
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The identity lab's servers: one listener per ADDRESS:PORT=KIND, each answering the way an
-address of the field does, until killed. Writes READY_FILE once every listener is bound.
+address of the field does, until killed. Writes READY_FILE once every listener is bound. One
+thread serves every connection, so a thousand handshakes at once cost no thousand threads; the
+listeners share their ports (SO_REUSEPORT), so several copies share the work across processors.
 
   identity_lab_servers.py CERTIFICATE_DIR READY_FILE ADDRESS:PORT=KIND...
 
@@ -16,10 +18,9 @@ Kinds (the certificates come from scripts/identity-lab.sh):
   http         answers an HTTP request with a status line
   not-http     answers an HTTP request with a line that is not HTTP
 """
-import socket
+import asyncio
 import ssl
 import sys
-import threading
 
 # Long enough for any client's bound; short enough that nothing lingers after a run.
 HOLD_SECONDS = 10
@@ -31,52 +32,48 @@ def tls_context(directory, name):
     return context
 
 
-def serve_tls(connection, context):
-    connection.settimeout(HOLD_SECONDS)
+async def close(writer):
+    writer.close()
     try:
-        with context.wrap_socket(connection, server_side=True) as tls:
-            # The client ends the conversation after the handshake; wait for it.
-            tls.recv(1)
+        await writer.wait_closed()
     except (OSError, ssl.SSLError):
         pass
 
 
-def serve_not_tls(connection):
+async def until_closed(reader, writer, seconds=HOLD_SECONDS):
+    """Reads and drops what the client sends until it closes, or for `seconds`."""
     try:
-        connection.sendall(b"220 lab.test ready\r\n")
-        connection.settimeout(1)
-        connection.recv(4096)
-    except OSError:
+        async with asyncio.timeout(seconds):
+            while await reader.read(4096):
+                pass
+    except (OSError, ssl.SSLError, TimeoutError):
         pass
+    await close(writer)
 
 
-def serve_silent(connection):
-    connection.settimeout(HOLD_SECONDS)
-    try:
-        while connection.recv(4096):
+async def not_tls(reader, writer):
+    writer.write(b"220 lab.test ready\r\n")
+    await until_closed(reader, writer, 1)
+
+
+def http(status_line):
+    async def answer(reader, writer):
+        try:
+            async with asyncio.timeout(HOLD_SECONDS):
+                await reader.readuntil(b"\r\n\r\n")
+            writer.write(status_line + b"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+            await writer.drain()
+        except (OSError, TimeoutError, asyncio.IncompleteReadError, asyncio.LimitOverrunError):
             pass
-    except OSError:
-        pass
+        await close(writer)
+
+    return answer
 
 
-def serve_http(connection, status_line):
-    connection.settimeout(HOLD_SECONDS)
-    try:
-        request = b""
-        while b"\r\n\r\n" not in request:
-            chunk = connection.recv(4096)
-            if not chunk:
-                return
-            request += chunk
-        connection.sendall(status_line + b"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
-    except OSError:
-        pass
-
-
-def handler(kind, directory):
+def listener(kind, directory):
+    """The connection handler of a kind and its TLS context, if any."""
     if kind in ("all", "other", "self-signed", "expired"):
-        context = tls_context(directory, kind)
-        return lambda connection: serve_tls(connection, context)
+        return until_closed, tls_context(directory, kind)
     if kind == "partial":
         context = tls_context(directory, "some")
         other = tls_context(directory, "other")
@@ -86,45 +83,35 @@ def handler(kind, directory):
                 tls.context = other
 
         context.sni_callback = pick
-        return lambda connection: serve_tls(connection, context)
+        return until_closed, context
     if kind == "not-tls":
-        return serve_not_tls
+        return not_tls, None
     if kind == "silent":
-        return serve_silent
+        return until_closed, None
     if kind == "http":
-        return lambda connection: serve_http(connection, b"HTTP/1.1 204 No Content")
+        return http(b"HTTP/1.1 204 No Content"), None
     if kind == "not-http":
-        return lambda connection: serve_http(connection, b"SSH-2.0-lab")
+        return http(b"SSH-2.0-lab"), None
     raise SystemExit(f"unknown kind {kind}")
 
 
-def accept_forever(listener, serve):
-    while True:
-        connection, _ = listener.accept()
-
-        def run(connection=connection):
-            with connection:
-                serve(connection)
-
-        threading.Thread(target=run, daemon=True).start()
-
-
-def main():
-    directory, ready_file, listeners = sys.argv[1], sys.argv[2], sys.argv[3:]
-    threads = []
-    for spec in listeners:
+async def main():
+    directory, ready_file, specs = sys.argv[1], sys.argv[2], sys.argv[3:]
+    # Clients that end a handshake early (the check's connect samples, untrusted certificates)
+    # are the point of the lab, not errors worth a trace.
+    asyncio.get_running_loop().set_exception_handler(lambda loop, context: None)
+    servers = []
+    for spec in specs:
         where, kind = spec.split("=", 1)
         address, port = where.rsplit(":", 1)
-        listener = socket.create_server((address, int(port)), backlog=4096)
-        threads.append(threading.Thread(target=accept_forever,
-                                        args=(listener, handler(kind, directory)), daemon=True))
-    for thread in threads:
-        thread.start()
+        handler, context = listener(kind, directory)
+        servers.append(await asyncio.start_server(
+            handler, address, int(port), ssl=context, backlog=4096, reuse_port=True,
+            ssl_handshake_timeout=HOLD_SECONDS if context else None))
     with open(ready_file, "w") as ready:
         ready.write("ready\n")
-    for thread in threads:
-        thread.join()
+    await asyncio.Event().wait()
 
 
 if __name__ == "__main__":
-    main()
+    asyncio.run(main())
