@@ -135,7 +135,10 @@ echo "=== native"
 PROGRAM="[\"$cli\"]" WORK="$work" VERDICTS="$verdicts" \
     identity_lab_run "$work" python3 "$work/assert.py" || status=1
 
-# The Windows command line under Wine, in the same lab.
+# The Windows command line under Wine, in the same lab: the script gets the lab's directory
+# (WORK, made by identity_lab_setup), the verdicts each address must get (VERDICTS, JSON) and the
+# assertions (ASSERT: run it inside identity_lab_run with PROGRAM, the program's command as a
+# JSON list, e.g. ["env", "WINEPREFIX=...", "wine", ".../quorvi-hosts.exe"]).
 if [[ -n "$windows_build" && -x scripts/identity-lab-wine.sh ]]; then
     echo "=== Windows under Wine"
     WORK="$work" VERDICTS="$verdicts" ASSERT="$work/assert.py" \
