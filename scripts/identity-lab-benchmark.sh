@@ -88,7 +88,7 @@ for entry, rows in (("1", 8), ("2", 1000)):
 PYTHON
 
 echo "=== identity test of 8 and 1,000 rows, one local TLS server, medians of 3"
-export IDENTITY_LAB_SERVERS="0.0.0.0:443=all" IDENTITY_LAB_WORKERS=2
+export IDENTITY_LAB_SERVERS="0.0.0.0:443=many" IDENTITY_LAB_WORKERS=2
 WORK="$work" LABEL="native" PROGRAM="[\"$cli\"]" identity_lab_run "$work" python3 "$work/measure.py"
 if [[ -n "$windows_build" && -f "$windows_build/cli/quorvi-hosts.exe" ]]; then
     # The prefix's server starts inside the lab's namespaces: Wine makes its sockets there.

@@ -8,6 +8,8 @@ listeners share their ports (SO_REUSEPORT), so several copies share the work acr
 
 Kinds (the certificates come from scripts/identity-lab.sh):
   all          TLS with a certificate for every name of the lab's entry
+  many         the same, its handshakes made by a pool of threads in OpenSSL itself rather
+               than by the event loop: a thousand at once for the benchmark
   other        TLS with a trusted certificate for another name
   self-signed  TLS with a self-signed certificate for every name
   expired      TLS with a trusted certificate for every name, valid 2020 only
@@ -19,8 +21,10 @@ Kinds (the certificates come from scripts/identity-lab.sh):
   not-http     answers an HTTP request with a line that is not HTTP
 """
 import asyncio
+import socket
 import ssl
 import sys
+import threading
 
 # Long enough for any client's bound; short enough that nothing lingers after a run.
 HOLD_SECONDS = 10
@@ -70,6 +74,25 @@ def http(status_line):
     return answer
 
 
+def handshake_pool(address, port, context, threads=64):
+    """Accepts on a port of its own and makes each handshake in a blocking call, which holds no
+    interpreter lock while OpenSSL works; `threads` connections at a time."""
+    server = socket.create_server((address, port), backlog=4096, reuse_port=True)
+
+    def serve():
+        while True:
+            connection, _ = server.accept()
+            connection.settimeout(HOLD_SECONDS)
+            try:
+                with context.wrap_socket(connection, server_side=True) as tls:
+                    tls.recv(1)
+            except (OSError, ssl.SSLError):
+                connection.close()
+
+    for _ in range(threads):
+        threading.Thread(target=serve, daemon=True).start()
+
+
 def listener(kind, directory):
     """The connection handler of a kind and its TLS context, if any."""
     if kind in ("all", "other", "self-signed", "expired"):
@@ -104,6 +127,9 @@ async def main():
     for spec in specs:
         where, kind = spec.split("=", 1)
         address, port = where.rsplit(":", 1)
+        if kind == "many":
+            handshake_pool(address, int(port), tls_context(directory, "all"))
+            continue
         handler, context = listener(kind, directory)
         servers.append(await asyncio.start_server(
             handler, address, int(port), ssl=context, backlog=4096, reuse_port=True,
