@@ -1,3 +1,5 @@
+# Its variables are for the scripts that source it.
+# shellcheck shell=bash disable=SC2034
 # The identity lab, to be sourced: local servers for each verdict of the identity test, with
 # certificates from a test CA that only a private mount namespace trusts. Nothing leaves the
 # machine: the servers listen on loopback addresses inside a private network namespace.
