@@ -99,6 +99,9 @@ if [[ -n "$windows_build" && -f "$windows_build/cli/quorvi-hosts.exe" ]]; then
             export WINEPREFIX='$work/wine' WINEDEBUG=-all
             wineboot -i >/dev/null 2>&1 </dev/null || true
             wineserver -w; wineserver -p >/dev/null 2>&1 </dev/null || true
+            # Wine's services start now, away from the pipes of the runs measured, which they
+            # would hold open after the program ended.
+            wine cmd /c exit >/dev/null 2>&1 </dev/null || true
             python3 '$work/measure.py'; status=\$?
             wineserver -k 2>/dev/null || true
             exit \$status"
