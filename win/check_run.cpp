@@ -238,6 +238,15 @@ void CheckRun::cancel() {
 void CheckRun::start(MainWindow& window, CheckRequest request, std::string progress_label,
                      Language language) {
     stop();  // a finished run's session; no callback of it comes after this
+    // The last run's verdicts go, so that a row this run does not test shows none; only the
+    // tested rows are touched, as a thousand cells cost a moment under Wine.
+    if (results_) {
+        for (std::size_t row = 0; row < results_->shown_identities.size(); ++row) {
+            if (results_->shown_identities[row].result.verdict != IdentityVerdict::NotChecked) {
+                results_->list.set_cell_text(static_cast<int>(row), kServesColumn, "");
+            }
+        }
+    }
     results_ = std::make_shared<Results>(window, std::move(progress_label),
                                          request.addresses.size(), language);
     // Tips may run to many lines: read whole, however long.
