@@ -36,8 +36,8 @@ NOTICE_COLUMN_TEXTS = ["Hosts_rules_domain"]
 # The check's loss, jitter and serves columns have built-in titles after the catalogue's.
 CHECK_COLUMN_TITLES = {"EN": ["Loss", "Jitter", "Serves"], "SC": ["丢包", "抖动", "可用"]}
 COUNTRY_COUNT = 231
-WINDOW_SIZE_96 = (717, 419)
-ADDRESS_LIST_SIZE_96 = (423, 298)
+WINDOW_SIZE_96 = (725, 419)
+ADDRESS_LIST_SIZE_96 = (431, 298)
 
 ANNOUNCEMENT_TITLE = {"EN": "Announcement", "SC": "公告信息"}
 CAPTION = {
