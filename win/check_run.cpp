@@ -60,11 +60,13 @@ void remove_warning_notices(MainWindow& window) {
 }  // namespace
 
 struct CheckRun::Results : std::enable_shared_from_this<Results> {
-    Results(MainWindow& window, std::string label, std::size_t total, Language language)
+    Results(MainWindow& window, std::string label, std::vector<std::string> addresses,
+            Language language)
         : window(window),
           list(window.list(kAddressList)),
           label(std::move(label)),
-          total(total),
+          addresses(std::move(addresses)),
+          total(this->addresses.size()),
           identity_texts(language) {}
 
     // Session threads: keeps the result and wakes the window's thread once for all kept so far,
@@ -191,16 +193,15 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
         if (finished.identities.size() != finished.rows.size()) {
             return;  // the run tested nothing
         }
-        for (std::size_t place = 0; place < finished.order.size(); ++place) {
-            int row = static_cast<int>(place);
-            shown_identities.push_back(
-                {list.cell_text(row), finished.identities[finished.order[place]]});
+        for (std::size_t row : finished.order) {
+            shown_identities.push_back({addresses[row], finished.identities[row]});
         }
     }
 
     MainWindow& window;
     ListView list;
     const std::string label;
+    const std::vector<std::string> addresses;  // in row order
     const std::size_t total;
     const IdentityTexts identity_texts;
     // The run's session while it lives, for the progress of its identity test.
@@ -247,8 +248,8 @@ void CheckRun::start(MainWindow& window, CheckRequest request, std::string progr
             }
         }
     }
-    results_ = std::make_shared<Results>(window, std::move(progress_label),
-                                         request.addresses.size(), language);
+    results_ =
+        std::make_shared<Results>(window, std::move(progress_label), request.addresses, language);
     // Tips may run to many lines: read whole, however long.
     HWND tips_line = window.control(kStatusLabel);
     std::wstring tips(static_cast<std::size_t>(GetWindowTextLengthW(tips_line)) + 1, L'\0');
