@@ -91,4 +91,9 @@ done
 # The recorded pins reported when another program took their lines out, and applied again.
 WINEPREFIX="${prefixes[0]}" LOCPATH="$locales" scripts/gui-scenarios/pins.sh "$build" \
     "$build/screenshots" "$@" || status=1
+# The serves column and Apply's question against the identity lab's servers, at both DPIs.
+for prefix in "${prefixes[@]}"; do
+    WINEPREFIX="$prefix" LOCPATH="$locales" NATIVE_BUILD="$native" \
+        scripts/gui-scenarios/identity.sh "$build" "$build/screenshots" "$@" || status=1
+done
 exit "$status"

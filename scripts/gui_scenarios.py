@@ -33,11 +33,11 @@ BUTTON_TEXTS = {CHECK_BUTTON: "Check", APPLY_BUTTON: "Apply", CLEAN_BUTTON: "Cle
                 1010: "Hosts_Notepad", 1011: "Blog"}
 ADDRESS_COLUMN_TEXTS = ["IP", "Location", "Delay"]
 NOTICE_COLUMN_TEXTS = ["Hosts_rules_domain"]
-# The check's loss and jitter columns have built-in titles after the catalogue's.
-CHECK_COLUMN_TITLES = {"EN": ["Loss", "Jitter"], "SC": ["丢包", "抖动"]}
+# The check's loss, jitter and serves columns have built-in titles after the catalogue's.
+CHECK_COLUMN_TITLES = {"EN": ["Loss", "Jitter", "Serves"], "SC": ["丢包", "抖动", "可用"]}
 COUNTRY_COUNT = 231
-WINDOW_SIZE_96 = (649, 419)
-ADDRESS_LIST_SIZE_96 = (355, 298)
+WINDOW_SIZE_96 = (725, 419)
+ADDRESS_LIST_SIZE_96 = (431, 298)
 
 ANNOUNCEMENT_TITLE = {"EN": "Announcement", "SC": "公告信息"}
 CAPTION = {

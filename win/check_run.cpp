@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/delay_texts.h"
+#include "app/identity_texts.h"
 #include "app/messages.h"
 #include "support/wide_text.h"
 #include "win/background_work.h"
@@ -24,12 +25,28 @@ namespace {
 constexpr int kDelayColumn = 2;
 constexpr int kLossColumn = 3;
 constexpr int kJitterColumn = 4;
+constexpr int kServesColumn = 5;
 constexpr std::chrono::milliseconds kProgressStep{100};
 constexpr std::size_t kRowsPerShow = 200;
 
 // The warning row of the notice list starts with the mark the flagged rows carry.
 std::string warning_notice(std::string_view warning) {
     return std::string(kLocalAnswerMark.substr(1)) + " " + std::string(warning);
+}
+
+std::string fraction(std::size_t done, std::size_t total) {
+    return std::to_string(done) + "/" + std::to_string(total);
+}
+
+// A list row's identity result, with the address it was for.
+struct ShownIdentity {
+    std::string address;
+    IdentityResult result;
+};
+
+// Whether the identity test found that the row does not serve the entry.
+bool fails_identity(const IdentityResult& result) {
+    return result.verdict != IdentityVerdict::NotChecked && !verdict_serves(result.verdict);
 }
 
 void remove_warning_notices(MainWindow& window) {
@@ -43,14 +60,25 @@ void remove_warning_notices(MainWindow& window) {
 }  // namespace
 
 struct CheckRun::Results : std::enable_shared_from_this<Results> {
-    Results(MainWindow& window, std::string label, std::size_t total)
-        : window(window), list(window.list(kAddressList)), label(std::move(label)), total(total) {}
+    Results(MainWindow& window, std::string label, std::vector<std::string> addresses,
+            Language language)
+        : window(window),
+          list(window.list(kAddressList)),
+          label(std::move(label)),
+          addresses(std::move(addresses)),
+          total(this->addresses.size()),
+          identity_texts(language) {}
 
     // Session threads: keeps the result and wakes the window's thread once for all kept so far,
     // so that a thousand rows never fill its message queue.
     void keep(std::size_t row, const RowResult& result) {
         std::lock_guard lock(mutex);
         rows.emplace_back(row, result);
+        wake();
+    }
+    void keep(std::size_t row, const IdentityResult& result) {
+        std::lock_guard lock(mutex);
+        identities.emplace_back(row, result);
         wake();
     }
     void keep(const CheckOutcome& finished) {
@@ -77,9 +105,11 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
     // run's warnings to the notice list.
     void show() {
         std::vector<std::pair<std::size_t, RowResult>> shown;
+        std::vector<std::pair<std::size_t, IdentityResult>> identities_shown;
         std::optional<CheckOutcome> finished;
         {
             std::lock_guard lock(mutex);
+            identities_shown.swap(identities);
             // A few hundred rows at a time: under Wine a thousand take most of a second, and a
             // close of the window waits behind them.
             auto taken = static_cast<std::ptrdiff_t>(std::min(rows.size(), kRowsPerShow));
@@ -104,11 +134,13 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
             list.set_cell_text(index, kJitterColumn, jitter_text(result));
             settled += result.state != RowState::Measuring;
         }
+        for (const auto& [row, result] : identities_shown) {
+            list.set_cell_text(static_cast<int>(row), kServesColumn, identity_texts.cell(result));
+        }
         auto now = std::chrono::steady_clock::now();
         if (!finished && now - progress_shown >= kProgressStep) {
             progress_shown = now;
-            window.set_control_text(
-                kStatusLabel, label + " " + std::to_string(settled) + "/" + std::to_string(total));
+            window.set_control_text(kStatusLabel, progress_text());
         }
         if (!finished) {
             return;
@@ -127,6 +159,14 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
                 warnings.push_back(warning_notice(warning));
             }
         }
+        keep_shown_identities(*finished);
+        // The rows that do not serve the entry, in display order, each with why.
+        for (const ShownIdentity& row : shown_identities) {
+            if (fails_identity(row.result)) {
+                warnings.push_back(
+                    warning_notice(row.address + ": " + identity_texts.detail(row.result)));
+            }
+        }
         if (!warnings.empty()) {
             std::vector<std::string> notices = window.notices();
             notices.insert(notices.begin(), warnings.begin(), warnings.end());
@@ -134,17 +174,47 @@ struct CheckRun::Results : std::enable_shared_from_this<Results> {
         }
     }
 
+    // During the identity test its own label and count, else the samples'.
+    std::string progress_text() const {
+        if (session) {
+            CheckProgress progress = session->progress();
+            if (progress.phase == CheckPhase::Identity) {
+                return identity_texts.progress_label() + " " +
+                       fraction(progress.done, progress.total);
+            }
+        }
+        return label + " " + fraction(settled, total);
+    }
+
+    // The rows are in display order now: each list row's identity result beside its address,
+    // so that Apply can ask about the row the user picked.
+    void keep_shown_identities(const CheckOutcome& finished) {
+        shown_identities.clear();
+        if (finished.identities.size() != finished.rows.size()) {
+            return;  // the run tested nothing
+        }
+        for (std::size_t row : finished.order) {
+            shown_identities.push_back({addresses[row], finished.identities[row]});
+        }
+    }
+
     MainWindow& window;
     ListView list;
     const std::string label;
+    const std::vector<std::string> addresses;  // in row order
     const std::size_t total;
-    std::string tips;  // the tips line's own text, back after the run
+    const IdentityTexts identity_texts;
+    // The run's session while it lives, for the progress of its identity test.
+    const CheckSession* session = nullptr;
+    std::vector<ShownIdentity> shown_identities;  // by list row, after the run
+    std::string tips;                             // the tips line's own text, back after the run
     // Why some rows could not be measured at all (no echo of their kind here), or empty.
     std::string_view unavailable_notice;
     std::size_t settled = 0;
     std::chrono::steady_clock::time_point progress_shown{};
     std::mutex mutex;
     std::vector<std::pair<std::size_t, RowResult>> rows;
+    std::vector<std::pair<std::size_t, IdentityResult>> identities;
     std::optional<CheckOutcome> outcome;
     bool wake_pending = false;
 };
@@ -154,6 +224,9 @@ CheckRun::~CheckRun() {
 }
 
 void CheckRun::stop() {
+    if (results_) {
+        results_->session = nullptr;
+    }
     session_.reset();
 }
 
@@ -165,9 +238,18 @@ void CheckRun::cancel() {
 
 void CheckRun::start(MainWindow& window, CheckRequest request, std::string progress_label,
                      Language language) {
-    session_.reset();  // a finished run's session; no callback of it comes after this
+    stop();  // a finished run's session; no callback of it comes after this
+    // The last run's verdicts go, so that a row this run does not test shows none; only the
+    // tested rows are touched, as a thousand cells cost a moment under Wine.
+    if (results_) {
+        for (std::size_t row = 0; row < results_->shown_identities.size(); ++row) {
+            if (results_->shown_identities[row].result.verdict != IdentityVerdict::NotChecked) {
+                results_->list.set_cell_text(static_cast<int>(row), kServesColumn, "");
+            }
+        }
+    }
     results_ =
-        std::make_shared<Results>(window, std::move(progress_label), request.addresses.size());
+        std::make_shared<Results>(window, std::move(progress_label), request.addresses, language);
     // Tips may run to many lines: read whole, however long.
     HWND tips_line = window.control(kStatusLabel);
     std::wstring tips(static_cast<std::size_t>(GetWindowTextLengthW(tips_line)) + 1, L'\0');
@@ -181,8 +263,12 @@ void CheckRun::start(MainWindow& window, CheckRequest request, std::string progr
     callbacks.on_row = [&results](std::size_t row, const RowResult& result) {
         results.keep(row, result);
     };
+    callbacks.on_identity = [&results](std::size_t row, const IdentityResult& result) {
+        results.keep(row, result);
+    };
     callbacks.on_finished = [&results](const CheckOutcome& outcome) { results.keep(outcome); };
     session_ = std::make_unique<CheckSession>(std::move(request), std::move(callbacks));
+    results.session = session_.get();
     // Read on this thread, before any result can be shown here.
     results.unavailable_notice = echo_unavailable_notice(language, session_->unavailable_rows());
 }
@@ -200,17 +286,35 @@ void check_addresses(MainWindow& window, ProgramState& state) {
     request.port = state.check_port;
     request.texts = delay_texts(messages, state.check_mode);
     request.hides_delays = state.hides_delays;
+    request.names = state.domains;
+    request.identity = true;
     state.check_run.start(window, std::move(request), messages.text("Process"), state.language);
 }
 
-void clear_check_figures(MainWindow& window) {
+const IdentityResult* CheckRun::identity_of_row(int row, std::string_view address) const {
+    if (!results_ || row < 0 ||
+        static_cast<std::size_t>(row) >= results_->shown_identities.size()) {
+        return nullptr;
+    }
+    const ShownIdentity& shown = results_->shown_identities[static_cast<std::size_t>(row)];
+    return shown.address == address ? &shown.result : nullptr;
+}
+
+void CheckRun::forget_identities() {
+    if (results_) {
+        results_->shown_identities.clear();
+    }
+}
+
+void clear_check_figures(MainWindow& window, CheckRun& run) {
     ListView addresses = window.list(kAddressList);
     for (int row = 0, count = addresses.row_count(); row < count; ++row) {
-        for (int column : {kDelayColumn, kLossColumn, kJitterColumn}) {
+        for (int column : {kDelayColumn, kLossColumn, kJitterColumn, kServesColumn}) {
             addresses.set_cell_text(row, column, "");
         }
     }
     remove_warning_notices(window);
+    run.forget_identities();
 }
 
 bool is_check_warning(std::string_view notice) {
@@ -220,6 +324,14 @@ bool is_check_warning(std::string_view notice) {
 bool confirm_apply_of_row(MainWindow& window, const ProgramState& state, int row) {
     Messages messages(state.catalogue.get(), state.language, false);
     ListView addresses = window.list(kAddressList);
+    // An address that does not serve the entry's names breaks it once applied: the stronger
+    // reason, asked about first.
+    if (const IdentityResult* identity =
+            state.check_run.identity_of_row(row, addresses.cell_text(row));
+        identity && fails_identity(*identity)) {
+        return ask_yes_no(IdentityTexts(state.language).apply_question(*identity),
+                          untrusted_apply_title(state.language), BoxIcon::Warning);
+    }
     std::string delay = addresses.cell_text(row, kDelayColumn);
     bool local = delay.ends_with(kLocalAnswerMark);
     bool failed = !delay.empty() && delay == delay_texts(messages, state.check_mode).failure;

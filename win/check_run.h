@@ -1,9 +1,10 @@
 #pragma once
 // The Check button's run in the window: every address of the address list measured a few times
 // by a check session, each row's figures written into the delay, loss and jitter columns as they
-// come and the progress into the tips line, the window disabled until the last row, then the rows
-// put in display order and the run's warnings added to the notice list: answers from this machine
-// or its network, and rows this system has no way to echo.
+// come, then whether it serves the entry's names into the serves column, and the progress into
+// the tips line, the window disabled until the last row, then the rows put in display order and
+// the run's warnings added to the notice list: answers from this machine or its network, rows
+// this system has no way to echo, and each row that does not serve the entry with why.
 #include <windows.h>
 
 #include <chrono>
@@ -40,6 +41,12 @@ class CheckRun {
     // Cancels without waiting: the run winds down meanwhile, and stop() or the end waits.
     void cancel();
 
+    // The last finished run's identity result for `row` of the address list, if that row still
+    // holds `address`; null when the row was not tested or the figures were cleared.
+    const IdentityResult* identity_of_row(int row, std::string_view address) const;
+    // After a mode switch or a new entry the rows' results no longer hold.
+    void forget_identities();
+
   private:
     // What the session's threads hand over and the window's thread shows. Messages already
     // posted refer to it weakly, so that a run that has gone is never touched.
@@ -54,15 +61,17 @@ class CheckRun {
 // that no entry is shown.
 void check_addresses(MainWindow& window, ProgramState& state);
 
-// After a mode switch the figures shown are the other mode's: empties the delay, loss and jitter
-// cells and takes the run's warning out of the notice list.
-void clear_check_figures(MainWindow& window);
+// After a mode switch the figures shown are the other mode's: empties the delay, loss, jitter
+// and serves cells, takes the run's warnings out of the notice list and forgets the identity
+// results of `run`.
+void clear_check_figures(MainWindow& window, CheckRun& run);
 
 // Whether a notice list row is a check's warning rather than a domain.
 bool is_check_warning(std::string_view notice);
 
-// Before applying `row` of the address list: a row whose last check got no answer, or only
-// local ones, asks the user (Yes/No); true when the row may be applied.
+// Before applying `row` of the address list: a row that the last check found not serving the
+// entry's names, or that got no answer, or only local ones, asks the user (Yes/No); true when
+// the row may be applied.
 bool confirm_apply_of_row(MainWindow& window, const ProgramState& state, int row);
 
 }  // namespace quorvi::win

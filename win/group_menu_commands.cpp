@@ -66,7 +66,7 @@ void GroupMenuCommands::switch_check_mode() {
     CheckMode mode = other_check_mode(state_.check_mode);
     state_.check_mode = mode;
     window_.set_caption(caption_with_check_mode(window_.caption(), mode));
-    clear_check_figures(window_);
+    clear_check_figures(window_, state_.check_run);
     show_message(messages().mode_switched(mode), kModeSwitchTitle.in(state_.language),
                  BoxIcon::Information);
     // A close meanwhile shows in the window being gone, which run() looks at.
@@ -93,6 +93,7 @@ void GroupMenuCommands::search_entry(std::int32_t command_id) {
             state_.check_port = result.view.port;
             state_.hides_delays = result.view.hides_delays;
             state_.domains = result.view.domains;
+            state_.check_run.forget_identities();  // of the rows of the entry shown before
             show_entry(window_, std::move(result.view), state_.locations.get(), texts);
         }
     }

@@ -16,7 +16,7 @@ namespace quorvi::win {
 // Outer size and position of the main window at 96 DPI; the size is also the smallest the user
 // can make it.
 inline constexpr POINT kMainWindowPosition{50, 50};
-inline constexpr SIZE kMainWindowSize{649, 419};
+inline constexpr SIZE kMainWindowSize{725, 419};
 
 // Command and control ids, one per control.
 enum ControlId : int {
@@ -67,10 +67,15 @@ struct ControlLayout {
     Stretch stretch = kStaysPut;
 };
 
-// Wide enough for a dotted quad, the median, loss and jitter without scrolling sideways, with
-// room left for the vertical scroll bar at 96 and 144 DPI.
-inline constexpr std::array<ColumnLayout, 5> kAddressColumns{
-    {{"IP地址", 100}, {"地理位置", 86}, {"延迟(ms)", 58}, {"丢包", 44}, {"抖动", 46}}};
+// Wide enough for a dotted quad, the median, loss, jitter and whether the address serves the
+// entry ("wrong name" the widest) without scrolling sideways, with room left for the vertical
+// scroll bar at 96 and 144 DPI.
+inline constexpr std::array<ColumnLayout, 6> kAddressColumns{{{"IP地址", 100},
+                                                              {"地理位置", 86},
+                                                              {"延迟(ms)", 58},
+                                                              {"丢包", 44},
+                                                              {"抖动", 46},
+                                                              {"可用", 76}}};
 inline constexpr std::array<ColumnLayout, 1> kNoticeColumns{{{"当前Hosts规则涉及域名", 250}}};
 inline constexpr std::array<ColumnLayout, 1> kHostsColumns{{{"hosts", 620}}};
 inline constexpr std::array<ColumnLayout, 2> kCountryColumns{{{"EN", 100}, {"CN", 100}}};
@@ -103,28 +108,28 @@ inline constexpr Stretch kTipsStretch{0, kListsShareOfHeight, 100, 100};
 // directly.
 inline constexpr std::array<ControlLayout, 13> kMainWindowControls{{
     {kAddressList, WC_LISTVIEWW, kReportList | WS_TABSTOP | LVS_SINGLESEL,
-     layout_bounds(5, 6, 355, 298), "", kAddressColumns, kAddressListStretch},
+     layout_bounds(5, 6, 431, 298), "", kAddressColumns, kAddressListStretch},
     // An entry may have thousands of domain names: the notice list's rows live in the program.
     {kNoticeList, WC_LISTVIEWW, kReportList | LVS_NOSORTHEADER | LVS_OWNERDATA,
-     layout_bounds(366, 6, 272, 202), "", kNoticeColumns, kNoticeListStretch},
+     layout_bounds(442, 6, 272, 202), "", kNoticeColumns, kNoticeListStretch},
     {kAdvertPicture,
      WC_STATICW,
      kChild | SS_BITMAP | SS_NOTIFY,
-     layout_bounds(366, 213, 272, 92),
+     layout_bounds(442, 213, 272, 92),
      "",
      {},
      kFollowsNoticeList},
     {kTipsBox,
      WC_BUTTONW,
      kChild | BS_GROUPBOX,
-     layout_bounds(6, 308, 634, 36),
+     layout_bounds(6, 308, 710, 36),
      "Tips",
      {},
      kTipsStretch},
     {kStatusLabel,
      WC_EDITW,
      kTipsText,
-     layout_bounds(6 + 9, 308 + 12, 617, 22),
+     layout_bounds(6 + 9, 308 + 12, 693, 22),
      "Quorvi Hosts Editor | Ver: " QUORVI_VERSION_TEXT " | By.Morlintax",
      {},
      kTipsStretch},
@@ -145,28 +150,28 @@ inline constexpr std::array<ControlLayout, 13> kMainWindowControls{{
     {kApplyButton,
      WC_BUTTONW,
      kIconButton,
-     layout_bounds(173, 350, 104, 32),
+     layout_bounds(192, 350, 104, 32),
      "应用选中IP",
      {},
      kFollowsBottomLeft},
     {kCleanButton,
      WC_BUTTONW,
      kIconButton,
-     layout_bounds(290, 350, 104, 32),
+     layout_bounds(328, 350, 104, 32),
      "清除hosts",
      {},
      kFollowsBottomLeft},
     {kHostsNotepadButton,
      WC_BUTTONW,
      kIconButton,
-     layout_bounds(407, 350, 104, 32),
+     layout_bounds(464, 350, 104, 32),
      "编辑hosts",
      {},
      kFollowsBottomLeft},
     {kBlogButton,
      WC_BUTTONW,
      kIconButton,
-     layout_bounds(524, 350, 104, 32),
+     layout_bounds(600, 350, 104, 32),
      "关于/更新",
      {},
      kFollowsBottomLeft},
@@ -175,7 +180,7 @@ inline constexpr std::array<ControlLayout, 13> kMainWindowControls{{
     // the list asks for them.
     {kHostsList, WC_LISTVIEWW, kHiddenReportList | LVS_OWNERDATA, layout_bounds(16, 392, 20, 20),
      "", kHostsColumns},
-    {kCountryList, WC_LISTVIEWW, kHiddenReportList, layout_bounds(709, 7, 232, 328), "",
+    {kCountryList, WC_LISTVIEWW, kHiddenReportList, layout_bounds(785, 7, 232, 328), "",
      kCountryColumns},
 }};
 

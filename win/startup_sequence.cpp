@@ -9,6 +9,7 @@
 #include "app/built_in_texts.h"
 #include "app/country_list.h"
 #include "app/delay_texts.h"
+#include "app/identity_texts.h"
 #include "app/location_database_path.h"
 #include "app/messages.h"
 #include "app/network_warm_up.h"
@@ -56,9 +57,11 @@ void apply_interface_texts(MainWindow& window, const Messages& messages) {
             window.list(target.control).set_column_title(target.column, text);
         }
     }
-    // The catalogue has no texts for the check's loss and jitter columns.
+    // The catalogue has no texts for the check's loss, jitter and serves columns.
     window.list(kAddressList).set_column_title(3, loss_title(messages.language()));
     window.list(kAddressList).set_column_title(4, jitter_title(messages.language()));
+    window.list(kAddressList)
+        .set_column_title(5, IdentityTexts(messages.language()).column_title());
 }
 
 void show_announcement(const ProgramState& state, const Messages& messages) {

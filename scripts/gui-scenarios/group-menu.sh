@@ -170,10 +170,10 @@ entry_shown() {
             echo "Quorvi Hosts Editor - Games - 游戏商店 - 测速模式: TCP")
         drive show 101 "$caption" >/dev/null || fail "entry 101 not shown in $language"
         local location=$([[ $language == EN ]] && echo "United States" || echo "美国")
-        # Address, location, and empty delay, loss and jitter cells until a check.
-        expect_text "address rows" "$(drive rows 1001)" "104.16.0.1	$location			
-104.16.0.2	$location			
-172.67.1.1	$location			"
+        # Address, location, and empty delay, loss, jitter and serves cells until a check.
+        expect_text "address rows" "$(drive rows 1001)" "104.16.0.1	$location				
+104.16.0.2	$location				
+172.67.1.1	$location				"
         expect_text "domain list" "$(drive rows 1002)" "store.example.net
 api.store.example.net
 img.store.example.net"
@@ -184,8 +184,8 @@ img.store.example.net"
         drive show 302 "${ENTRY_302_CAPTION[$language]}" >/dev/null || fail "entry 302 not shown"
         # Reserved ranges: the database's own text, in English in English mode.
         local documentation=$([[ $language == EN ]] && echo "Documentation" || echo "文档示例地址")
-        expect_text "rows of 302" "$(drive rows 1001)" "203.0.113.10	$documentation			
-198.51.100.20	$documentation			"
+        expect_text "rows of 302" "$(drive rows 1001)" "203.0.113.10	$documentation				
+198.51.100.20	$documentation				"
         drive syscommand 61536 >/dev/null
         expect_exit "exit code after SC_CLOSE (Alt+F4)"
     done
@@ -198,11 +198,11 @@ ipv6_rows_located() {
         start "$ipv6_rows"
         drive show 302 "${ENTRY_302_CAPTION[$language]}" >/dev/null || fail "entry 302 not shown"
         local country=$([[ $language == EN ]] && echo "United States" || echo "美国")
-        expect_text "first row" "$(drive rows 1001 | head -n 1)" "2001:4860:4860::8888	$country			"
+        expect_text "first row" "$(drive rows 1001 | head -n 1)" "2001:4860:4860::8888	$country				"
         if [[ $language == SC ]]; then
-            expect_text "IPv6 rows" "$(drive rows 1001)" "2001:4860:4860::8888	美国			
-2001:db8::1	文档示例地址			
-203.0.113.10	文档示例地址			"
+            expect_text "IPv6 rows" "$(drive rows 1001)" "2001:4860:4860::8888	美国				
+2001:db8::1	文档示例地址				
+203.0.113.10	文档示例地址				"
         fi
         drive syscommand 61536 >/dev/null
         expect_exit "exit code"

@@ -423,7 +423,7 @@ figures() {
         ms=$(drive --within 30000 check 1007) || fail "the window took no input after the check"
         checks+=("$ms")
     done
-    expect_line "failed rows" "$(drive rows 1001 | grep -c $'\tConnection failed\t100%\t$')" 1000
+    expect_line "failed rows" "$(drive rows 1001 | grep -c $'\tConnection failed\t100%\t\t$')" 1000
     expect_text "scroll bars of 1,000 rows" "$(drive scroll-bars 1001)" vertical
     echo "     check of 1,000 rows x 4 samples until the window takes input: ${checks[*]} ms," \
         "median $(median "${checks[@]}") ms (samples 200 ms apart, probe limit 1000 ms)"

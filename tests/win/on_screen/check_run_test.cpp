@@ -97,7 +97,7 @@ TEST_F(CheckRunTest, AModeSwitchEmptiesTheFigures) {
     }
     ListView list = window_.list(kAddressList);
     ASSERT_FALSE(list.cell_text(0, 2).empty());
-    clear_check_figures(window_);
+    clear_check_figures(window_, state.check_run);
     for (int column : {2, 3, 4}) {
         EXPECT_EQ(list.cell_text(0, column), "") << column;
     }
